@@ -1,0 +1,23 @@
+#pragma once
+
+// What the editor window needs from outside: the presenters of its modal dialogs and how the program ends.
+// The desktop gets Qt's dialogs; tests hand in scripted ones.
+
+#include "platform/CommonDialog.h"
+#include "platform/MessageBox.h"
+
+#include <functional>
+#include <memory>
+
+namespace app {
+
+struct EditorServices {
+    std::shared_ptr<platform::MessageBoxPresenter> messageBoxes;
+    std::shared_ptr<platform::DialogPresenter> dialogs;
+    // Ends the program once every window is unloaded.
+    std::function<void()> endProgram;
+
+    static EditorServices forDesktop();
+};
+
+} // namespace app

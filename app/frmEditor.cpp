@@ -1,0 +1,155 @@
+#include "app/frmEditor.h"
+
+#include "app/EditorSettings.h"
+#include "app/MenuCommands.h"
+#include "app/MenuTree.h"
+#include "app/WindowHook.h"
+#include "documents/DocumentCommands.h"
+#include "documents/RecentFiles.h"
+#include "find/FindCommands.h"
+#include "format/FormatCommands.h"
+#include "platform/ErrorModes.h"
+#include "platform/Twips.h"
+#include "print/PrintCommands.h"
+#include "spell/SpellCommands.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTextEdit>
+
+namespace app {
+
+using platform::skipOnError;
+
+namespace {
+const QString kUntitled = QStringLiteral("Zendry: Untitled");
+}
+
+frmEditor::frmEditor(EditorServices services, QWidget* parent)
+    : QMainWindow(parent), services_(std::move(services)), messageBoxes_(services_.messageBoxes),
+      store_(messageBoxes_), interior_(new QWidget(this)),
+      txtEdit_(std::make_unique<platform::RichTextBox>(interior_)), Label1_(new QLabel(interior_)),
+      CMDialog1_(services_.dialogs), form_(this, interior_) {
+    setObjectName(QStringLiteral("frmEditor"));
+    setWindowTitle(kUntitled);
+    interior_->setObjectName(QStringLiteral("interior"));
+    interior_->setAutoFillBackground(true);
+    QPalette grey = interior_->palette();
+    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    interior_->setPalette(grey);
+    setCentralWidget(interior_);
+    interior_->installEventFilter(this);
+
+    txtEdit_->widget()->setObjectName(QStringLiteral("txtEdit"));
+    txtEdit_->widget()->move(0, 0);
+    Label1_->setObjectName(QStringLiteral("Label1"));
+    Label1_->setGeometry(platform::twipsToPixels(1800, platform::screenDpiX()), 0,
+                         platform::twipsToPixels(kLabel1Width, platform::screenDpiX()),
+                         platform::twipsToPixels(495, platform::screenDpiY()));
+    Label1_->hide();
+
+    // The design client area; start-up always replaces it.
+    resize(platform::twipsToPixels(4170, platform::screenDpiX()),
+           platform::twipsToPixels(930, platform::screenDpiY()));
+    move(platform::twipsToPixels(4245, platform::screenDpiX()),
+         platform::twipsToPixels(2040, platform::screenDpiY()));
+
+    buildMenuTree(*this);
+    bindMenuCommands(*this);
+    documents::bindCommands(*this);
+    find::bindCommands(*this);
+    format::bindCommands(*this);
+    print::bindCommands(*this);
+    spell::bindCommands(*this);
+}
+
+frmEditor::~frmEditor() = default;
+
+QAction* frmEditor::menuItem(const QString& name) const {
+    return findChild<QAction*>(name);
+}
+QMenu* frmEditor::menu(const QString& name) const {
+    return findChild<QMenu*>(name);
+}
+
+void frmEditor::Load() {
+    skipOnError([&] { form_.Hide(); });
+    skipOnError([&] { RestoreWindowPlacement(*this); });
+    skipOnError([&] {
+        form_.Show();
+        form_.Refresh();
+    });
+    skipOnError([&] {
+        if (form_.Top() == 0) {
+            form_.setTop(platform::ScreenHeightTwips() / 2);
+            form_.setLeft(platform::ScreenWidthTwips() / 2);
+            form_.setHeight(2140);
+            form_.setWidth(4400);
+        }
+    });
+    skipOnError([&] {
+        form_.SetTopmost(true);
+        if (QAction* item = menuItem(QStringLiteral("mnuOnTopNot")))
+            item->setVisible(true);
+        if (QAction* item = menuItem(QStringLiteral("mnuOnTop")))
+            item->setVisible(false);
+    });
+    skipOnError([&] { HookSystemMenu(*this); });
+    skipOnError([&] { FitEditor(); });
+    skipOnError([&] { RestoreMenuVisibility(*this); });
+    skipOnError([&] { RestoreEditorFont(*this); });
+    skipOnError([&] { ZmenU(); });
+    skipOnError([&] {
+        if (QAction* item = menuItem(QStringLiteral("mnuExitZ")))
+            item->setText(item->text() + QChar(8));
+    });
+}
+
+void frmEditor::FitEditor() {
+    skipOnError([&] { txtEdit_->setWidth(form_.ScaleWidth()); });
+    skipOnError([&] { txtEdit_->setHeight(form_.ScaleHeight()); });
+    skipOnError([&] { txtEdit_->setRightMargin(txtEdit_->Width() - Label1Width()); });
+}
+
+void frmEditor::ZmenU() {
+    documents::ZmenU(*this);
+}
+void frmEditor::upDmenus() {
+    documents::upDmenus(*this);
+}
+
+bool frmEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == interior_ && event->type() == QEvent::Resize)
+        FitEditor();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmEditor::unloadOtherWindows() {
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->isWindow() && child->isVisible())
+            child->close();
+}
+
+void frmEditor::ExitProgram() {
+    SaveWindowPlacement(*this);
+    close(); // runs the ending sequence, which unloads the rest and ends the program
+}
+
+void frmEditor::closeEvent(QCloseEvent* event) {
+    if (!ending_) {
+        ending_ = true;
+        skipOnError([&] {
+            if (form_.WindowState() != platform::vbNormal)
+                form_.setWindowState(platform::vbNormal);
+        });
+        SaveWindowPlacement(*this);
+        unloadOtherWindows();
+        if (services_.endProgram)
+            services_.endProgram();
+    }
+    event->accept();
+}
+
+} // namespace app

@@ -1,0 +1,83 @@
+#pragma once
+
+// The editor window: the program's start-up window, holding the editor control, the shared dialog, the menu
+// tree and the state each subsystem owns.
+
+#include "app/EditorServices.h"
+#include "documents/DocumentState.h"
+#include "find/FindState.h"
+#include "platform/CommonDialog.h"
+#include "platform/FormWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/RichTextBox.h"
+#include "settings/RegistryStore.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace app {
+
+class frmEditor : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmEditor(EditorServices services, QWidget* parent = nullptr);
+    ~frmEditor() override;
+
+    // The start-up sequence (the window's load).
+    void Load();
+    // Fits the editor control into the interior with the right gutter; the whole of the resize handler.
+    void FitEditor();
+    // The exit sequence of the three Exit items.
+    void ExitProgram();
+
+    // Recent files: loads the list at start, pushes the current file.
+    void ZmenU();
+    void upDmenus();
+
+    platform::RichTextBox& txtEdit() { return *txtEdit_; }
+    platform::CommonDialog& CMDialog1() { return CMDialog1_; }
+    platform::FormWindow& form() { return form_; }
+    settings::RegistryStore& settingsStore() { return store_; }
+    platform::MessageBoxes& messageBoxes() { return messageBoxes_; }
+    const EditorServices& services() const { return services_; }
+    // The right gutter between the wrap margin and the editor's right edge, in twips.
+    int Label1Width() const { return kLabel1Width; }
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+    // A menu item or submenu by its name.
+    QAction* menuItem(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+
+    // State owned by the subsystems; only their code writes it.
+    documents::DocumentState document;
+    find::FindState findState;
+    int PlacementValue = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static constexpr int kLabel1Width = 465;
+
+    void unloadOtherWindows();
+
+    EditorServices services_;
+    platform::MessageBoxes messageBoxes_;
+    settings::RegistryStore store_;
+    QWidget* interior_;
+    std::unique_ptr<platform::RichTextBox> txtEdit_;
+    QLabel* Label1_;
+    platform::CommonDialog CMDialog1_;
+    platform::FormWindow form_;
+    bool ending_ = false;
+};
+
+} // namespace app

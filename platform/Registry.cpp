@@ -1,0 +1,207 @@
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+
+#include <map>
+
+namespace platform {
+namespace {
+
+// The one subtree this platform keeps: everything else under HKEY_CURRENT_USER is read-only and empty.
+const QString kAppKey = QStringLiteral("software\\tamrel\\zendry");
+const QString kKeyMarker = QStringLiteral("%key"); // never the encoding of a value name: those escape '%'
+
+struct OpenKey {
+    QString path; // below the app key, folded to lower case; "" for the app key itself
+    bool inStore; // false for an ancestor of the app key or a root: it exists but holds nothing
+    bool writable;
+};
+
+std::map<HKEY, OpenKey>& openKeys() {
+    static std::map<HKEY, OpenKey> keys;
+    return keys;
+}
+
+HKEY nextHandle() {
+    static HKEY next = 0x100;
+    return next++;
+}
+
+bool isRoot(HKEY root) {
+    return root >= HKEY_CLASSES_ROOT && root <= HKEY_DYN_DATA;
+}
+
+// A group or key name for QSettings, which treats '/' and '\' as separators and compares case-sensitively.
+QString encodeName(const QString& name) {
+    if (name.isEmpty())
+        return QStringLiteral("%default");
+    return QString::fromLatin1(name.toLower().toUtf8().toPercentEncoding(" "));
+}
+
+QString groupOf(const QString& path) {
+    return path.isEmpty() ? QStringLiteral("%root") : encodeName(path);
+}
+
+// Normalises a subkey: folded, separators single, no leading or trailing backslash.
+QString normalise(const QString& subKey) {
+    QStringList parts = subKey.toLower().split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    return parts.join(QLatin1Char('\\'));
+}
+
+enum class Place { InStore, Ancestor, Outside };
+
+Place locate(HKEY root, const QString& path, QString* below) {
+    if (root != HKEY_CURRENT_USER)
+        return path.isEmpty() ? Place::Ancestor : Place::Outside;
+    if (path == kAppKey || path.startsWith(kAppKey + QLatin1Char('\\'))) {
+        *below = path.mid(kAppKey.size() + 1);
+        return Place::InStore;
+    }
+    if (path.isEmpty() || kAppKey.startsWith(path + QLatin1Char('\\')))
+        return Place::Ancestor;
+    return Place::Outside;
+}
+
+long statusOf(const QSettings& settings) {
+    switch (settings.status()) {
+    case QSettings::NoError:
+        return ERROR_SUCCESS;
+    case QSettings::AccessError:
+        return ERROR_ACCESS_DENIED;
+    case QSettings::FormatError:
+        return ERROR_BADDB;
+    }
+    return ERROR_BADDB;
+}
+
+std::unique_ptr<QSettings> openStore() {
+    auto settings = std::make_unique<QSettings>(RegistryFilePath(), QSettings::IniFormat);
+    return settings;
+}
+
+bool keyExists(QSettings& store, const QString& below) {
+    return below.isEmpty() || store.contains(groupOf(below) + QLatin1Char('/') + kKeyMarker);
+}
+
+HKEY remember(OpenKey key) {
+    HKEY handle = nextHandle();
+    openKeys()[handle] = std::move(key);
+    return handle;
+}
+
+} // namespace
+
+QString RegistryFilePath() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Tamrel/Zendry.conf");
+}
+
+long RegCreateKeyA(HKEY root, const QString& subKey, HKEY* result) {
+    if (!isRoot(root) || !result)
+        return ERROR_INVALID_HANDLE;
+    QString below;
+    const QString path = normalise(subKey);
+    switch (locate(root, path, &below)) {
+    case Place::Outside:
+        return ERROR_ACCESS_DENIED;
+    case Place::Ancestor:
+        *result = remember({path, false, false});
+        return ERROR_SUCCESS;
+    case Place::InStore:
+        break;
+    }
+    auto store = openStore();
+    if (store->status() == QSettings::AccessError)
+        return ERROR_ACCESS_DENIED;
+    if (!QDir().mkpath(QFileInfo(RegistryFilePath()).absolutePath()))
+        return ERROR_ACCESS_DENIED;
+    // Every missing parent comes into being with the key, as the registry's do.
+    QStringList parts = below.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    for (int i = 1; i <= parts.size(); ++i) {
+        const QString key = groupOf(parts.mid(0, i).join(QLatin1Char('\\'))) + QLatin1Char('/') + kKeyMarker;
+        if (!store->contains(key))
+            store->setValue(key, 1);
+    }
+    store->sync();
+    if (long status = statusOf(*store); status != ERROR_SUCCESS)
+        return status;
+    *result = remember({below, true, true});
+    return ERROR_SUCCESS;
+}
+
+long RegOpenKeyExA(HKEY root, const QString& subKey, std::uint32_t, std::uint32_t access, HKEY* result) {
+    if (!isRoot(root) || !result)
+        return ERROR_INVALID_HANDLE;
+    QString below;
+    const QString path = normalise(subKey);
+    switch (locate(root, path, &below)) {
+    case Place::Outside:
+        return ERROR_FILE_NOT_FOUND;
+    case Place::Ancestor:
+        *result = remember({path, false, false});
+        return ERROR_SUCCESS;
+    case Place::InStore:
+        break;
+    }
+    auto store = openStore();
+    if (!keyExists(*store, below))
+        return ERROR_FILE_NOT_FOUND;
+    *result = remember({below, true, (access & KEY_WRITE) == KEY_WRITE});
+    return ERROR_SUCCESS;
+}
+
+long RegSetValueExA(HKEY key, const QString& valueName, std::uint32_t, std::uint32_t type,
+                    const QString& data, std::uint32_t count) {
+    auto it = openKeys().find(key);
+    if (it == openKeys().end())
+        return ERROR_INVALID_HANDLE;
+    if (type != REG_SZ)
+        return ERROR_INVALID_PARAMETER;
+    if (!it->second.writable || !it->second.inStore)
+        return ERROR_ACCESS_DENIED;
+    auto store = openStore();
+    if (!keyExists(*store, it->second.path))
+        return ERROR_FILE_NOT_FOUND;
+    // The registry's copy of a key is written at once, so that another editor sees it and a crash loses none.
+    store->setValue(groupOf(it->second.path) + QLatin1Char('/') + encodeName(valueName),
+                    data.left(static_cast<int>(count)));
+    store->sync();
+    return statusOf(*store);
+}
+
+long RegQueryValueExA(HKEY key, const QString& valueName, std::uint32_t, std::uint32_t* type, QString& buffer,
+                      std::uint32_t* length) {
+    auto it = openKeys().find(key);
+    if (it == openKeys().end())
+        return ERROR_INVALID_HANDLE;
+    if (!it->second.inStore)
+        return ERROR_FILE_NOT_FOUND;
+    auto store = openStore();
+    const QVariant value = store->value(groupOf(it->second.path) + QLatin1Char('/') + encodeName(valueName));
+    if (!value.isValid())
+        return ERROR_FILE_NOT_FOUND;
+    const QString text = value.toString();
+    const auto needed = static_cast<std::uint32_t>(text.size() + 1);
+    if (type)
+        *type = REG_SZ;
+    if (!length)
+        return ERROR_INVALID_PARAMETER;
+    if (needed > *length || needed > static_cast<std::uint32_t>(buffer.size())) {
+        *length = needed;
+        return ERROR_MORE_DATA;
+    }
+    buffer.replace(0, text.size() + 1, text + QChar(0));
+    *length = needed;
+    return ERROR_SUCCESS;
+}
+
+long RegCloseKey(HKEY key) {
+    return openKeys().erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+} // namespace platform

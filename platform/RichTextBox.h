@@ -1,0 +1,136 @@
+#pragma once
+
+// The rich-text edit control: a QTextEdit offering the members the editor relies on. Positions count the
+// characters of Text one to one, and Text ends every line with CR LF, so a line end counts two.
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QFont;
+class QTextCharFormat;
+class QTextDocument;
+class QTextEdit;
+class QWidget;
+
+namespace platform {
+
+class EditorView;
+
+// A colour as the platform passes it: 0x00BBGGRR, so 255 is pure red.
+using OleColor = std::uint32_t;
+OleColor toOleColor(const QColor& color);
+QColor fromOleColor(OleColor color);
+
+// A style flag of the selection: true, false, or empty (Null) where the selection is mixed.
+using Tristate = std::optional<bool>;
+
+enum Alignment : int { rtfLeft = 0, rtfRight = 1, rtfCenter = 2 };
+
+// Options of Find.
+enum FindOptions : int { rtfWholeWord = 2, rtfMatchCase = 4, rtfNoHighlight = 8 };
+
+// The control's base font.
+struct FontAttributes {
+    QString Name;
+    double Size = 9.0;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool Strikethrough = false;
+};
+
+class RichTextBox {
+public:
+    explicit RichTextBox(QWidget* parent);
+    ~RichTextBox();
+    RichTextBox(const RichTextBox&) = delete;
+    RichTextBox& operator=(const RichTextBox&) = delete;
+
+    QTextEdit* widget() const;
+    QTextDocument* document() const;
+
+    // Whole plain text, every line end CR LF; setting accepts CR LF, LF and CR.
+    QString Text() const;
+    void setText(const QString& text);
+    std::int64_t TextLength() const;
+
+    std::int64_t SelStart() const;
+    void setSelStart(std::int64_t start);
+    std::int64_t SelLength() const;
+    void setSelLength(std::int64_t length);
+    QString SelText() const;
+    void setSelText(const QString& text);
+
+    std::optional<OleColor> SelColor() const;
+    void setSelColor(OleColor color);
+    Tristate SelBold() const;
+    void setSelBold(bool on);
+    Tristate SelItalic() const;
+    void setSelItalic(bool on);
+    Tristate SelUnderline() const;
+    void setSelUnderline(bool on);
+    Tristate SelStrikeThru() const;
+    void setSelStrikeThru(bool on);
+    std::optional<int> SelAlignment() const;
+    void setSelAlignment(int alignment);
+
+    FontAttributes Font() const;
+    void setFontName(const QString& name);
+    void setFontSize(double points);
+    void setFontBold(bool on);
+    void setFontItalic(bool on);
+    void setFontUnderline(bool on);
+    void setFontStrikethrough(bool on);
+
+    // Wrap position in twips from the control's left edge; setting it ends a printer layout.
+    int RightMargin() const { return rightMargin_; }
+    void setRightMargin(int twips);
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setLeft(int twips);
+    void setTop(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+    bool Visible() const;
+    void setVisible(bool visible);
+
+    // With start and end omitted: searches the selection if there is one, else the whole text; selects the
+    // match (unless rtfNoHighlight) and returns its index, or -1.
+    std::int64_t Find(const QString& text, int options = 0);
+    // 0-based line of Text (CR LF separated) that holds the character at index.
+    std::int64_t GetLineFromChar(std::int64_t index) const;
+    void SetFocus();
+
+    // The control's own undo (the undo window message).
+    void Undo();
+
+    // The whole document as RTF, and loading a file read as RTF (type 0). Failing loads change nothing.
+    QByteArray TextRTF() const;
+    void LoadFile(const QString& path, int type = 0);
+
+    // Raised for each typed character; setting keyAscii to 0 swallows it.
+    std::function<void(int& keyAscii)> KeyPress;
+
+    // Position mapping between Text and the Qt document, exact at line ends; O(log^2 n), no scan.
+    int toDocumentPosition(std::int64_t textPosition) const;
+    std::int64_t toTextPosition(int documentPosition) const;
+
+private:
+    void applyWrap();
+    template <class Read> Tristate readFlag(Read read) const;
+    void mergeSelectionFormat(const QTextCharFormat& format);
+    void setBaseFont(const QFont& font);
+
+    EditorView* view_;
+    int rightMargin_ = 0;
+};
+
+} // namespace platform

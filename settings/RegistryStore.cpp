@@ -1,0 +1,187 @@
+#include "settings/RegistryStore.h"
+
+namespace settings {
+
+using namespace platform;
+
+namespace {
+constexpr std::uint32_t kBufferLength = 255;
+}
+
+HKEY RegRootFromName(const QString& name) {
+    static const std::pair<const char*, HKEY> roots[] = {
+        {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+        {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+        {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+        {"HKEY_USERS", HKEY_USERS},
+        {"HKEY_PERFORMANCE_DATA", HKEY_PERFORMANCE_DATA},
+        {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG},
+        {"HKEY_DYN_DATA", HKEY_DYN_DATA},
+    };
+    for (const auto& [rootName, handle] : roots)
+        if (name == QLatin1String(rootName))
+            return handle;
+    return 0;
+}
+
+QString RegErrorText(long code) {
+    switch (code) {
+    case 1009:
+    case 1015:
+        return QStringLiteral("The Registry Database is corrupt!");
+    case 2:
+    case 1010:
+        return QStringLiteral("Bad Key Name");
+    case 1011:
+        return QStringLiteral("Can't Open Key");
+    case 4:
+    case 1012:
+        return QStringLiteral("Can't Read Key");
+    case 5:
+        return QStringLiteral("Access to this key is denied");
+    case 1013:
+        return QStringLiteral("Can't Write Key");
+    case 8:
+    case 14:
+        return QStringLiteral("Out of memory");
+    case 87:
+        return QStringLiteral("Invalid Parameter");
+    case 234:
+        return QStringLiteral("There is more data than the buffer has been allocated to hold.");
+    default:
+        // The number's text form puts a space before a non-negative number.
+        return QStringLiteral("Undefined Error Code:  ") + (code >= 0 ? QStringLiteral(" ") : QString()) +
+               QString::number(code);
+    }
+}
+
+void RegistryStore::RegSplitPath(QString& path, HKEY& root) {
+    const int pos = path.indexOf(QLatin1Char('\\')) + 1;
+    if (path.endsWith(QLatin1Char('\\')) || !path.startsWith(QLatin1String("HKEY_"))) {
+        messageBoxes_.MsgBox(QStringLiteral("Incorrect Format:") + QStringLiteral("\n\n") + path, vbOKOnly,
+                             kApplicationTitle);
+        return;
+    }
+    if (pos > 0) {
+        root = RegRootFromName(path.left(pos - 1));
+        path = path.mid(pos);
+    } else {
+        root = RegRootFromName(path);
+        path.clear();
+    }
+}
+
+long RegistryStore::queryText(HKEY key, const QString& name, QString* text) {
+    QString buffer(static_cast<int>(kBufferLength), QLatin1Char(' '));
+    std::uint32_t length = kBufferLength;
+    std::uint32_t type = REG_SZ;
+    const long status = RegQueryValueExA(key, name, 0, &type, buffer, &length);
+    if (status == ERROR_SUCCESS) {
+        buffer = buffer.trimmed();
+        buffer.chop(1);
+        *text = buffer;
+    }
+    return status;
+}
+
+void RegistryStore::RegCreateKeyPath(const QString& path) {
+    QString subKey = path;
+    RegRootHandle = 0;
+    RegSplitPath(subKey, RegRootHandle);
+    if (RegRootHandle == 0)
+        return;
+    RegStatus = RegCreateKeyA(RegRootHandle, subKey, &RegKeyHandle);
+    if (RegStatus == ERROR_SUCCESS)
+        RegCloseKey(RegKeyHandle);
+}
+
+void RegistryStore::RegSetString(const QString& path, const QString& name, const QString& value) {
+    QString subKey = path;
+    RegRootHandle = 0;
+    RegSplitPath(subKey, RegRootHandle);
+    if (RegRootHandle == 0)
+        return;
+    RegStatus = RegOpenKeyExA(RegRootHandle, subKey, 0, KEY_WRITE, &RegKeyHandle);
+    if (RegStatus != ERROR_SUCCESS)
+        return;
+    RegStatus =
+        RegSetValueExA(RegKeyHandle, name, 0, REG_SZ, value, static_cast<std::uint32_t>(value.size()));
+    RegCloseKey(RegKeyHandle);
+}
+
+QVariant RegistryStore::RegGetString(const QString& path, const QString& name) {
+    QString subKey = path;
+    RegRootHandle = 0;
+    RegSplitPath(subKey, RegRootHandle);
+    if (RegRootHandle == 0)
+        return QVariant();
+    RegStatus = RegOpenKeyExA(RegRootHandle, subKey, 0, KEY_READ, &RegKeyHandle);
+    if (RegStatus != ERROR_SUCCESS)
+        return kReadFailed;
+    QString text;
+    RegStatus = queryText(RegKeyHandle, name, &text);
+    RegCloseKey(RegKeyHandle);
+    if (RegStatus != ERROR_SUCCESS)
+        return kReadFailed;
+    return text;
+}
+
+bool RegistryStore::RegCreateKeyReporting(const QString& path) {
+    QString subKey = path;
+    HKEY root = 0;
+    RegSplitPath(subKey, root);
+    if (root == 0)
+        return false;
+    HKEY key = 0;
+    const long status = RegCreateKeyA(root, subKey, &key);
+    if (status != ERROR_SUCCESS) {
+        messageBoxes_.MsgBox(RegErrorText(status), vbCritical);
+        return false;
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+bool RegistryStore::RegSetStringReporting(const QString& path, const QString& name, const QString& value) {
+    QString subKey = path;
+    HKEY root = 0;
+    RegSplitPath(subKey, root);
+    if (root == 0)
+        return false;
+    HKEY key = 0;
+    long status = RegOpenKeyExA(root, subKey, 0, KEY_WRITE, &key);
+    if (status != ERROR_SUCCESS) {
+        messageBoxes_.MsgBox(RegErrorText(status), vbCritical, QStringLiteral("Registry Open Error"));
+        return false;
+    }
+    status = RegSetValueExA(key, name, 0, REG_SZ, value, static_cast<std::uint32_t>(value.size()));
+    if (status != ERROR_SUCCESS)
+        messageBoxes_.MsgBox(RegErrorText(status), vbCritical, QStringLiteral("Registry Write Error"));
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+QString RegistryStore::RegGetStringReporting(const QString& path, const QString& name) {
+    const QString marker = QStringLiteral("REGISTRY_ERROR");
+    QString subKey = path;
+    HKEY root = 0;
+    RegSplitPath(subKey, root);
+    if (root == 0)
+        return marker;
+    HKEY key = 0;
+    long status = RegOpenKeyExA(root, subKey, 0, KEY_READ, &key);
+    if (status != ERROR_SUCCESS) {
+        messageBoxes_.MsgBox(RegErrorText(status), vbCritical, QStringLiteral("Registry Open Error"));
+        return marker;
+    }
+    QString text;
+    status = queryText(key, name, &text);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) {
+        messageBoxes_.MsgBox(RegErrorText(status), vbCritical, QStringLiteral("Registry Query Error"));
+        return marker;
+    }
+    return text;
+}
+
+} // namespace settings

@@ -1,0 +1,58 @@
+#pragma once
+
+// The settings store: full textual key paths over the registry functions, three plain operations that never
+// raise a failure, and reporting variants that show what went wrong.
+
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace settings {
+
+// The key paths of every setting.
+inline const QString kZendryKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Tamrel\\Zendry");
+inline const QString kWindowPositionKey = kZendryKey + QStringLiteral("\\Window Position");
+inline const QString kOpenDirKey = kZendryKey + QStringLiteral("\\OpenDir");
+inline const QString kFontKey = kZendryKey + QStringLiteral("\\Font");
+inline const QString kMruKey = kZendryKey + QStringLiteral("\\MRU");
+inline const QString kMenusKey = kZendryKey + QStringLiteral("\\Menus");
+
+// What a failed read returns.
+inline const QString kReadFailed = QStringLiteral("Error");
+
+platform::HKEY RegRootFromName(const QString& name);
+QString RegErrorText(long code);
+
+class RegistryStore {
+public:
+    explicit RegistryStore(platform::MessageBoxes& messageBoxes) : messageBoxes_(messageBoxes) {}
+
+    // Splits path in place into root and subkey; a malformed path shows "Incorrect Format:" and sets nothing.
+    void RegSplitPath(QString& path, platform::HKEY& root);
+
+    void RegCreateKeyPath(const QString& path);
+    void RegSetString(const QString& path, const QString& name, const QString& value);
+    // The stored text, "Error" when it cannot be read, or a null variant when the root is unknown.
+    QVariant RegGetString(const QString& path, const QString& name);
+
+    bool RegCreateKeyReporting(const QString& path);
+    bool RegSetStringReporting(const QString& path, const QString& name, const QString& value);
+    QString RegGetStringReporting(const QString& path, const QString& name);
+
+    // Convenience for readers: the text of RegGetString, "" for a null result.
+    QString readText(const QString& path, const QString& name) { return RegGetString(path, name).toString(); }
+
+private:
+    // Reads the value into the fixed 255-character buffer and gives back the text the way the store's
+    // contract says: leading spaces dropped, the terminator removed.
+    long queryText(platform::HKEY key, const QString& name, QString* text);
+
+    platform::MessageBoxes& messageBoxes_;
+    platform::HKEY RegRootHandle = 0;
+    platform::HKEY RegKeyHandle = 0;
+    long RegStatus = 0;
+};
+
+} // namespace settings

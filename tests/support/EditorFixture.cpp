@@ -1,0 +1,31 @@
+#include "support/EditorFixture.h"
+
+namespace testsupport {
+
+void EditorTest::SetUp() {
+    FreshSettings::SetUp();
+    editor_ = makeEditor();
+}
+
+void EditorTest::TearDown() {
+    editor_.reset();
+}
+
+std::unique_ptr<app::frmEditor> EditorTest::makeEditor(bool load) {
+    app::EditorServices services;
+    services.messageBoxes = boxes;
+    services.dialogs = dialogs;
+    services.endProgram = [this] { ++programEnds; };
+    auto editor = std::make_unique<app::frmEditor>(std::move(services));
+    if (load)
+        editor->Load();
+    return editor;
+}
+
+void EditorTest::restart() {
+    if (editor_)
+        editor_->close();
+    editor_ = makeEditor();
+}
+
+} // namespace testsupport
