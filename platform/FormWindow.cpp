@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -55,17 +57,22 @@ void FormWindow::setTop(int twips) {
     w->move(w->frameGeometry().x(), twipsToPixels(twips, screenDpiY()));
 }
 
-// Width and Height are the outer frame's; the frame's own thickness comes off the client size.
+// Width and Height are the outer frame's; the frame's own thickness comes off the client size. A hidden
+// window does not know its frame yet, so the size asked for is applied again once it is shown.
 void FormWindow::setWidth(int twips) {
     QWidget* w = checked(window_);
     const int frame = w->frameGeometry().width() - w->width();
     w->resize(qMax(1, twipsToPixels(twips, screenDpiX()) - frame), w->height());
+    if (!w->isVisible())
+        pendingWidth_ = twips;
 }
 
 void FormWindow::setHeight(int twips) {
     QWidget* w = checked(window_);
     const int frame = w->frameGeometry().height() - w->height();
     w->resize(w->width(), qMax(1, twipsToPixels(twips, screenDpiY()) - frame));
+    if (!w->isVisible())
+        pendingHeight_ = twips;
 }
 
 int FormWindow::WindowState() const {
@@ -105,6 +112,10 @@ void FormWindow::Show() {
     QWidget* w = checked(window_);
     w->show();
     w->raise();
+    if (const auto width = std::exchange(pendingWidth_, std::nullopt))
+        setWidth(*width);
+    if (const auto height = std::exchange(pendingHeight_, std::nullopt))
+        setHeight(*height);
 }
 
 void FormWindow::Hide() {

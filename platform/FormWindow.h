@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 class QWidget;
 
 namespace platform {
@@ -45,6 +47,8 @@ public:
 private:
     QPointer<QWidget> window_;
     QPointer<QWidget> interior_;
+    std::optional<int> pendingWidth_;
+    std::optional<int> pendingHeight_;
 };
 
 } // namespace platform

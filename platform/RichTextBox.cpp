@@ -40,8 +40,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        if (!event->text().isEmpty() && owner_->KeyPress) {
-            int keyAscii = event->text().at(0).unicode();
+        if (owner_->KeyPress && (!event->text().isEmpty() || controlCode(event))) {
+            int keyAscii = controlCode(event) ? controlCode(event) : event->text().at(0).unicode();
             owner_->KeyPress(keyAscii);
             if (keyAscii == 0)
                 return;
@@ -57,6 +57,14 @@ protected:
     }
 
 private:
+    // Ctrl+A..Ctrl+Z type the character codes 1 to 26, whatever text the platform attaches to the event.
+    static int controlCode(const QKeyEvent* event) {
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if (mods == Qt::ControlModifier && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+            return event->key() - Qt::Key_A + 1;
+        return 0;
+    }
+
     RichTextBox* owner_;
 };
 

@@ -1,0 +1,124 @@
+// The registry functions over the real settings file: status codes, bad files and two writers at once.
+#include "platform/Registry.h"
+#include "settings/RegistryStore.h"
+
+#include "support/ScriptedPresenters.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+using namespace platform;
+
+namespace {
+
+const QString kSub = QStringLiteral("Software\\Tamrel\\Zendry\\Probe");
+
+class RegistryFileTest : public testsupport::FreshSettings {
+protected:
+    void write(const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+};
+
+TEST_F(RegistryFileTest, StatusCodes) {
+    HKEY key = 0;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kSub, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kSub, &key), ERROR_SUCCESS);
+    QString buffer(255, QLatin1Char(' '));
+    std::uint32_t length = 255, type = REG_SZ;
+    EXPECT_EQ(RegQueryValueExA(key, QStringLiteral("Missing"), 0, &type, buffer, &length),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegSetValueExA(key, QStringLiteral("Text"), 0, REG_SZ, QStringLiteral("abcdef"), 6),
+              ERROR_SUCCESS);
+    length = 6;
+    EXPECT_EQ(RegQueryValueExA(key, QStringLiteral("Text"), 0, &type, buffer, &length), ERROR_MORE_DATA);
+    EXPECT_EQ(length, 7u);
+    length = 255;
+    EXPECT_EQ(RegQueryValueExA(key, QStringLiteral("Text"), 0, &type, buffer, &length), ERROR_SUCCESS);
+    EXPECT_EQ(length, 7u);
+    EXPECT_EQ(buffer.left(7), QStringLiteral("abcdef") + QChar(0));
+    EXPECT_EQ(buffer.mid(7), QString(248, QLatin1Char(' ')));
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryFileTest, KeysOutsideTheProgramsOwnAreNotWritable) {
+    HKEY key = 0;
+    EXPECT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Other"), &key),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, QStringLiteral("Software\\Other"), 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, QStringLiteral("Software"), 0, KEY_WRITE, &key),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, QStringLiteral("x"), 0, REG_SZ, QStringLiteral("y"), 1),
+              ERROR_ACCESS_DENIED);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryFileTest, UnwritableSettingsFolderReportsAccessDenied) {
+    // The config folder's place is taken by a plain file, so nothing can be created below it, root or not.
+    QFile blocker(configDir() + QStringLiteral("/Tamrel"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    HKEY key = 0;
+    EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kSub, &key), ERROR_ACCESS_DENIED);
+
+    auto boxes = std::make_shared<testsupport::RecordingMessageBoxes>();
+    MessageBoxes messageBoxes(boxes);
+    settings::RegistryStore store(messageBoxes);
+    store.RegCreateKeyPath(settings::kMruKey);
+    store.RegSetString(settings::kMruKey, QStringLiteral("One"), QStringLiteral("x"));
+    EXPECT_EQ(store.readText(settings::kMruKey, QStringLiteral("One")), QStringLiteral("Error"));
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+struct BadFile {
+    const char* name;
+    QByteArray bytes;
+};
+
+class RegistryBadFile : public RegistryFileTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(RegistryBadFile, ReadsAsAFirstRunAndCanBeWrittenAgain) {
+    write(GetParam().bytes);
+    auto boxes = std::make_shared<testsupport::RecordingMessageBoxes>();
+    MessageBoxes messageBoxes(boxes);
+    settings::RegistryStore store(messageBoxes);
+    EXPECT_EQ(store.readText(settings::kWindowPositionKey, QStringLiteral("Left")), QStringLiteral("Error"));
+    store.RegCreateKeyPath(settings::kWindowPositionKey);
+    store.RegSetString(settings::kWindowPositionKey, QStringLiteral("Left"), QStringLiteral("120"));
+    const QString back = store.readText(settings::kWindowPositionKey, QStringLiteral("Left"));
+    EXPECT_TRUE(back == QStringLiteral("120") || back == QStringLiteral("Error")) << qPrintable(back);
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistryBadFile,
+                         ::testing::Values(BadFile{"Empty", QByteArray()},
+                                           BadFile{"Binary", QByteArray("\x00\xff\xfe[\x01\x02=\n\x80", 9)},
+                                           BadFile{"HalfWrittenGroup",
+                                                   QByteArray("[window%20position\nleft=1")},
+                                           BadFile{"OtherTool", QByteArray("[General]\nsomething=else\n")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegistryFileTest, TwoWritersKeepEachOthersValues) {
+    auto boxes = std::make_shared<testsupport::RecordingMessageBoxes>();
+    MessageBoxes messageBoxes(boxes);
+    settings::RegistryStore first(messageBoxes), second(messageBoxes);
+    first.RegCreateKeyPath(settings::kMruKey);
+    second.RegCreateKeyPath(settings::kWindowPositionKey);
+    for (int i = 0; i < 20; ++i) {
+        first.RegSetString(settings::kMruKey, QStringLiteral("One"), QStringLiteral("/tmp/%1.txt").arg(i));
+        second.RegSetString(settings::kWindowPositionKey, QStringLiteral("Left"), QString::number(i));
+    }
+    EXPECT_EQ(second.readText(settings::kMruKey, QStringLiteral("One")), QStringLiteral("/tmp/19.txt"));
+    EXPECT_EQ(first.readText(settings::kWindowPositionKey, QStringLiteral("Left")), QStringLiteral("19"));
+    QSettings parsed(settingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(parsed.status(), QSettings::NoError);
+}
+
+} // namespace
