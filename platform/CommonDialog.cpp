@@ -13,23 +13,24 @@ namespace platform {
 
 CommonDialog::CommonDialog(std::shared_ptr<DialogPresenter> presenter) : presenter_(std::move(presenter)) {}
 
-void CommonDialog::show(DialogKind kind) {
+bool CommonDialog::show(DialogKind kind) {
     const bool accepted = presenter_ && presenter_->present(kind, *this);
     if (!accepted && CancelError)
         throw Failure(kCancelError, QStringLiteral("Cancel was selected."));
+    return accepted;
 }
 
-void CommonDialog::ShowOpen() {
-    show(DialogKind::Open);
+bool CommonDialog::ShowOpen() {
+    return show(DialogKind::Open);
 }
-void CommonDialog::ShowSave() {
-    show(DialogKind::Save);
+bool CommonDialog::ShowSave() {
+    return show(DialogKind::Save);
 }
-void CommonDialog::ShowFont() {
-    show(DialogKind::Font);
+bool CommonDialog::ShowFont() {
+    return show(DialogKind::Font);
 }
-void CommonDialog::ShowColor() {
-    show(DialogKind::Color);
+bool CommonDialog::ShowColor() {
+    return show(DialogKind::Color);
 }
 
 QStringList CommonDialog::qtFilters() const {

@@ -54,12 +54,12 @@ public:
     bool FontUnderline = false;
     bool FontStrikethru = false;
 
-    // Each returns normally on OK; on cancel it returns normally while CancelError is off and raises
-    // failure 32755 while it is on.
-    void ShowOpen();
-    void ShowSave();
-    void ShowFont();
-    void ShowColor();
+    // Each returns true on OK; on cancel it returns false while CancelError is off and raises failure 32755
+    // while it is on. Callers that must tell a cancel from OK use the result.
+    bool ShowOpen();
+    bool ShowSave();
+    bool ShowFont();
+    bool ShowColor();
 
     // Filter in Qt's form: one "Description (patterns)" entry per pair; "*.*" matches every file.
     QStringList qtFilters() const;
@@ -67,7 +67,7 @@ public:
     QString startFolder() const;
 
 private:
-    void show(DialogKind kind);
+    bool show(DialogKind kind);
 
     std::shared_ptr<DialogPresenter> presenter_;
 };
