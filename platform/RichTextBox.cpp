@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -23,8 +25,39 @@ QString toDocumentText(const QString& text) {
     return result;
 }
 
-QString fromDocumentText(QString text) {
-    return text.replace(QChar::ParagraphSeparator, kCrLf);
+// Each paragraph separator becomes CR LF, in place from the back: growing a large string moves no memory
+// (the allocator remaps it), and each line is moved once. QString::replace would move the tail once per
+// batch of matches.
+QString fromDocumentText(QString text, qsizetype separators) {
+    if (separators <= 0)
+        return text;
+    const qsizetype total = text.size() + separators;
+    qsizetype end = text.size(); // [0, end) is still to be moved
+    qsizetype out = total;       // [out, total) is done
+    text.resize(total);
+    QChar* data = text.data();
+    for (; separators > 0; --separators) {
+        qsizetype at = end - 1;
+        while (at >= 0 && data[at] != QChar::ParagraphSeparator)
+            --at;
+        if (at < 0)
+            break; // fewer separators than expected
+        const qsizetype length = end - at - 1;
+        out -= length;
+        std::memmove(data + out, data + at + 1, length * sizeof(QChar));
+        data[--out] = QLatin1Char('\n');
+        data[--out] = QLatin1Char('\r');
+        end = at;
+    }
+    if (out > end) { // close the gap left by a wrong guess
+        std::memmove(data + end, data + out, (total - out) * sizeof(QChar));
+        text.resize(end + total - out);
+    }
+    return text;
+}
+
+QString fromDocumentText(const QString& text) {
+    return fromDocumentText(text, text.count(QChar::ParagraphSeparator));
 }
 
 void invalidValue() {
@@ -122,7 +155,8 @@ std::int64_t RichTextBox::toTextPosition(int documentPosition) const {
 }
 
 QString RichTextBox::Text() const {
-    return fromDocumentText(document()->toRawText());
+    // Every paragraph separator of the raw text ends a block; there is one fewer than there are blocks.
+    return fromDocumentText(document()->toRawText(), document()->blockCount() - 1);
 }
 
 void RichTextBox::setText(const QString& text) {

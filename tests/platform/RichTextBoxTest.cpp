@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
@@ -242,6 +243,23 @@ TEST_F(RichTextBoxTest, RightMarginSetsTheWrapWidth) {
     box.setRightMargin(2880);
     EXPECT_EQ(box.widget()->lineWrapMode(), QTextEdit::FixedPixelWidth);
     EXPECT_EQ(box.widget()->lineWrapColumnOrWidth(), box.widget()->logicalDpiX() * 2);
+}
+
+} // namespace
+
+namespace {
+
+// A table's cells are blocks too, but frame markers stand between them in the raw text: Text must still
+// hold every character once, with no gap.
+TEST_F(RichTextBoxTest, TextOfADocumentWithATableHoldsEveryCharacter) {
+    box.setText(QStringLiteral("before\nafter"));
+    QTextCursor cursor(box.document());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertTable(2, 2);
+    cursor.insertText(QStringLiteral("cell"));
+    QString expected = box.document()->toRawText();
+    expected.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    EXPECT_EQ(box.Text(), expected);
 }
 
 } // namespace

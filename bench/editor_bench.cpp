@@ -1,0 +1,96 @@
+// The editor control's whole text, and start-up until the window is shown, each against a floor measured in
+// the same run.
+#include "app/frmEditor.h"
+#include "platform/RichTextBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString generatedText(qsizetype bytes) {
+    const QString line =
+        QStringLiteral("The quick brown fox jumps over the lazy dog, again and again; 0123456789.\n");
+    QString text;
+    text.reserve(bytes + line.size());
+    while (text.size() < bytes)
+        text += line;
+    return text;
+}
+
+constexpr qsizetype k50MB = 50 * 1024 * 1024;
+
+void BM_Text_zendry_50MB(benchmark::State& state) {
+    QWidget host;
+    platform::RichTextBox box(&host);
+    box.setText(generatedText(k50MB));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(box.Text());
+}
+
+void BM_Text_floor_50MB(benchmark::State& state) {
+    QTextDocument document;
+    document.setPlainText(generatedText(k50MB));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.toRawText());
+}
+
+// First run each time: the settings file is removed before every start.
+void BM_Startup_zendry(benchmark::State& state) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    for (auto _ : state) {
+        QDir(config.path()).removeRecursively();
+        app::EditorServices services;
+        services.endProgram = [] {};
+        app::frmEditor editor(std::move(services));
+        editor.Load();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(editor.isVisible());
+        state.PauseTiming();
+        editor.hide();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Startup_floor(benchmark::State& state) {
+    for (auto _ : state) {
+        QMainWindow window;
+        QMenuBar* bar = window.menuBar();
+        for (const char* title : {"&File", "&Edit"})
+            bar->addMenu(QLatin1String(title))->addAction(QStringLiteral("Item"));
+        auto* edit = new QTextEdit(&window);
+        window.setCentralWidget(edit);
+        window.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.isVisible());
+        state.PauseTiming();
+        window.hide();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Text_zendry_50MB)->Name("BM_Text/zendry/50MB")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Text_floor_50MB)->Name("BM_Text/floor/50MB")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Startup_zendry)->Name("BM_Startup/zendry")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Startup_floor)->Name("BM_Startup/floor")->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
