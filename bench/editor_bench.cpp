@@ -89,6 +89,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    {
+        // Whoever shows text first loads the font database; neither figure should carry that.
+        QTextEdit warmUp;
+        warmUp.setPlainText(QStringLiteral("warm up"));
+        warmUp.show();
+        QApplication::processEvents();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -129,11 +130,12 @@ void FormWindow::SetTopmost(bool topmost) {
     QWidget* w = checked(window_);
     if (IsTopmost() == topmost)
         return;
-    // Changing a window flag re-creates the native window, which hides it; put it back as it was.
-    const bool wasVisible = w->isVisible();
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    if (wasVisible)
-        w->show();
+    // QWidget::setWindowFlags would re-create the native window, hiding it; the window system is told
+    // through the existing window instead, as the platform call does.
+    const Qt::WindowFlags flags = w->windowFlags().setFlag(Qt::WindowStaysOnTopHint, topmost);
+    w->overrideWindowFlags(flags);
+    if (QWindow* native = w->windowHandle())
+        native->setFlags(flags);
 }
 
 bool FormWindow::IsTopmost() const {
