@@ -11,6 +11,7 @@ packages=(
   poppler-utils pandoc unrtf
   desktop-file-utils appstream
   xvfb xauth
+  python3
 )
 
 missing=()
