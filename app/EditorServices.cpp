@@ -1,5 +1,7 @@
 #include "app/EditorServices.h"
 
+#include "platform/SpellingPresenter.h"
+
 #include <QCoreApplication>
 
 namespace app {
@@ -9,6 +11,12 @@ EditorServices EditorServices::forDesktop() {
     services.messageBoxes = std::make_shared<platform::QtMessageBoxPresenter>();
     services.dialogs = std::make_shared<platform::QtDialogPresenter>();
     services.endProgram = [] { QCoreApplication::quit(); };
+    services.createObject = [boxes = services.messageBoxes](const QString& progId) {
+        platform::AutomationEnvironment environment;
+        environment.spellingDialogs = std::make_shared<platform::QtSpellingPresenter>();
+        environment.messageBoxes = boxes;
+        return platform::CreateObject(progId, environment);
+    };
     return services;
 }
 

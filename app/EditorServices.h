@@ -3,6 +3,7 @@
 // What the editor window needs from outside: the presenters of its modal dialogs and how the program ends.
 // The desktop gets Qt's dialogs; tests hand in scripted ones.
 
+#include "platform/Automation.h"
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
 
@@ -16,6 +17,9 @@ struct EditorServices {
     std::shared_ptr<platform::DialogPresenter> dialogs;
     // Ends the program once every window is unloaded.
     std::function<void()> endProgram;
+    // Creates an automation object by its ProgID; raises Failure 429 where it cannot. None set: every
+    // creation fails.
+    std::function<std::unique_ptr<platform::AutomationObject>(const QString& progId)> createObject;
 
     static EditorServices forDesktop();
 };

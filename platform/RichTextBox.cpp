@@ -280,6 +280,47 @@ void RichTextBox::setSelColor(OleColor color) {
     mergeSelectionFormat(format);
 }
 
+void RichTextBox::ColorSpans(const std::vector<TextSpan>& spans, OleColor color) {
+    for (const TextSpan& span : spans)
+        if (span.start < 0 || span.length < 0)
+            invalidValue();
+    QTextDocument* doc = document();
+    // Walks the blocks forward for ascending positions; the binary search serves one that goes back.
+    QTextBlock block = doc->begin();
+    std::int64_t blockNumber = 0, blockStart = block.position();
+    const auto map = [&](std::int64_t textPosition) {
+        if (textPosition < blockStart + blockNumber) {
+            block = doc->findBlock(toDocumentPosition(textPosition));
+            blockNumber = block.blockNumber();
+            blockStart = block.position();
+        }
+        for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
+            const std::int64_t nextStart = next.position();
+            if (nextStart + blockNumber + 1 > textPosition)
+                break;
+            block = next;
+            blockStart = nextStart;
+            ++blockNumber;
+        }
+        const std::int64_t offset = textPosition - (blockStart + blockNumber);
+        return static_cast<int>(blockStart + qMin<std::int64_t>(offset, block.length() - 1));
+    };
+    QTextCharFormat format;
+    format.setForeground(fromOleColor(color));
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (const TextSpan& span : spans) {
+        const int from = map(span.start);
+        const int to = map(span.start + span.length);
+        if (from == to)
+            continue;
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
 Tristate RichTextBox::SelBold() const {
     return readFlag([](const QFont& f) { return f.bold(); });
 }

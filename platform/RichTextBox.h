@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QFont;
 class QTextCharFormat;
@@ -33,6 +34,12 @@ enum Alignment : int { rtfLeft = 0, rtfRight = 1, rtfCenter = 2 };
 
 // Options of Find.
 enum FindOptions : int { rtfWholeWord = 2, rtfMatchCase = 4, rtfNoHighlight = 8 };
+
+// A stretch of Text, counted as SelStart and SelLength count.
+struct TextSpan {
+    std::int64_t start = 0;
+    std::int64_t length = 0;
+};
 
 // The control's base font.
 struct FontAttributes {
@@ -68,6 +75,9 @@ public:
 
     std::optional<OleColor> SelColor() const;
     void setSelColor(OleColor color);
+    // Colours many spans at once, as one undo step with one layout update; the selection stays as it is.
+    // Spans in ascending order map in a single walk over the lines.
+    void ColorSpans(const std::vector<TextSpan>& spans, OleColor color);
     Tristate SelBold() const;
     void setSelBold(bool on);
     Tristate SelItalic() const;
