@@ -340,6 +340,18 @@ const std::array<bool, 256>& stopBytes() {
     return table;
 }
 
+// A family name as the font table spells it, without what no family name holds: line breaks, tabs and
+// other controls, and the spaces around it.
+QString fontName(const QString& raw) {
+    QString name;
+    name.reserve(raw.size());
+    for (const QChar c : raw)
+        if (c.unicode() >= 0x20 && c != QChar::LineSeparator && c != QChar::ParagraphSeparator &&
+            c.unicode() != 0xFDD0 && c.unicode() != 0xFDD1)
+            name += c;
+    return name.trimmed();
+}
+
 constexpr int kMaxCachedCodePages = 16;
 constexpr int kMaxUcSkip = 255;
 
@@ -913,7 +925,7 @@ private:
         flushBytes();
         fontOpen_ = false;
         FontEntry entry = std::move(font_);
-        entry.name = entry.name.trimmed();
+        entry.name = fontName(entry.name);
         if (!out_.fonts.contains(fontNumber_))
             out_.fonts.insert(fontNumber_, std::move(entry));
         font_ = FontEntry{};

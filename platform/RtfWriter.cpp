@@ -235,6 +235,8 @@ private:
     }
 
     void writeSpecial(char16_t c, bool fontName) {
+        if (fontName && c < 0x20)
+            return; // no family name holds a control character; the reader drops them too
         switch (c) {
         case '\\':
         case '{':

@@ -174,6 +174,14 @@ TEST(RtfReader, FontsSizesAndColoursComeFromTheTables) {
     EXPECT_EQ(at(*flat, QStringLiteral("sans")).family, QStringLiteral("Helvetica"));
 }
 
+// Found by fuzzing: a tab in a family name was kept on reading and dropped on writing.
+TEST(RtfReader, FontNamesDropControlCharacters) {
+    std::unique_ptr<QTextDocument> doc(load("font_name_controls.rtf"));
+    EXPECT_EQ(at(*doc, QStringLiteral("a")).family, QStringLiteral("Arial"));
+    EXPECT_EQ(at(*doc, QStringLiteral("b")).family, QStringLiteral("Courier"));
+    EXPECT_EQ(at(*doc, QStringLiteral("c")).family, QStringLiteral("Mono"));
+}
+
 TEST(RtfReader, ParagraphAlignmentIsTheOneAtTheParagraphMark) {
     std::unique_ptr<QTextDocument> doc(load("alignment.rtf"));
     EXPECT_EQ(rtftest::alignments(*doc), QStringLiteral("CRJLCR"));
