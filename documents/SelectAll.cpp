@@ -1,0 +1,12 @@
+#include "documents/SelectAll.h"
+
+#include "platform/RichTextBox.h"
+
+namespace documents::DocumentFile {
+
+void SelectAllText(platform::RichTextBox& control) {
+    control.setSelStart(0);
+    control.setSelLength(control.TextLength());
+}
+
+} // namespace documents::DocumentFile

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace app {
+class frmEditor;
+}
+
+namespace format {
+
+// Font Color: the colour dialog, then its Color to the selection. Cancelled while CancelError is off, the
+// selection still receives the dialog's unchanged Color; while it is on, the cancel ends the command.
+void mnuFontColor_Click(app::frmEditor& editor);
+
+} // namespace format

@@ -1,0 +1,63 @@
+#include "format/FontCommand.h"
+
+#include "app/frmEditor.h"
+#include "format/FontSizeText.h"
+#include "platform/ErrorModes.h"
+
+namespace format {
+
+using platform::skipOnError;
+
+namespace {
+QString flagText(bool on) {
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+} // namespace
+
+void mnuFont_Click(app::frmEditor& editor) {
+    platform::RichTextBox& txtEdit = editor.txtEdit();
+    platform::CommonDialog& dialog = editor.CMDialog1();
+
+    // Unguarded: a failure here ends the command before the dialog opens.
+    const platform::FontAttributes font = txtEdit.Font();
+    dialog.FontName = font.Name;
+    dialog.FontSize = static_cast<float>(font.Size);
+    dialog.FontBold = font.Bold;
+    dialog.FontItalic = font.Italic;
+    dialog.FontUnderline = font.Underline;
+    dialog.FontStrikethru = font.Strikethrough;
+    dialog.Flags = 1;
+    dialog.CancelError = true;
+
+    // Only a cancel ends the command; any other failure of the dialog leaves the copied font to apply.
+    try {
+        dialog.ShowFont();
+    } catch (const platform::Failure& failure) {
+        if (failure.Number == platform::kCancelError)
+            return;
+    }
+
+    skipOnError([&] { txtEdit.setFontName(dialog.FontName); });
+    skipOnError([&] { txtEdit.setFontSize(static_cast<double>(dialog.FontSize)); });
+    skipOnError([&] { txtEdit.setFontBold(dialog.FontBold); });
+    skipOnError([&] { txtEdit.setFontItalic(dialog.FontItalic); });
+    skipOnError([&] { txtEdit.setFontUnderline(dialog.FontUnderline); });
+    skipOnError([&] { txtEdit.setFontStrikethrough(dialog.FontStrikethru); });
+    skipOnError([&] { txtEdit.setVisible(false); });
+    skipOnError([&] { txtEdit.setVisible(true); });
+
+    // What is stored is what the dialog returned, also where the control refused a value.
+    settings::RegistryStore& store = editor.settingsStore();
+    const QString& key = settings::kFontKey;
+    skipOnError([&] { store.RegCreateKeyPath(key); });
+    skipOnError([&] { store.RegSetString(key, QStringLiteral("FontName"), dialog.FontName); });
+    skipOnError([&] { store.RegSetString(key, QStringLiteral("FontSize"), FontSizeText(dialog.FontSize)); });
+    skipOnError([&] { store.RegSetString(key, QStringLiteral("FontBold"), flagText(dialog.FontBold)); });
+    skipOnError([&] { store.RegSetString(key, QStringLiteral("FontItalic"), flagText(dialog.FontItalic)); });
+    skipOnError(
+        [&] { store.RegSetString(key, QStringLiteral("FontUnderline"), flagText(dialog.FontUnderline)); });
+    skipOnError(
+        [&] { store.RegSetString(key, QStringLiteral("FontStrikethru"), flagText(dialog.FontStrikethru)); });
+}
+
+} // namespace format
