@@ -1,0 +1,48 @@
+#include "documents/DocumentFile.h"
+
+#include "app/frmEditor.h"
+#include "documents/SafeFileWriter.h"
+#include "documents/TextCodec.h"
+#include "documents/WriteFailure.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace documents::DocumentFile {
+
+bool ReadTextFile(app::frmEditor& editor, const QString& path) {
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return false;
+    DecodedText decoded;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        decoded = decodeText(bytes);
+    } // the bytes go before the editor takes its own copy of the text
+    editor.txtEdit().setText(decoded.text);
+    editor.document.encoding = decoded.encoding;
+    editor.document.lineEnds = decoded.lineEnds;
+    editor.document.isRtf = false;
+    editor.setCaption(QStringLiteral("Zendry: ") + path);
+    return true;
+}
+
+bool WriteTextFile(app::frmEditor& editor, const QString& path) {
+    DocumentState& document = editor.document;
+    const EncodedText encoded = encodeText(editor.txtEdit().Text(), document.encoding, document.lineEnds);
+    QString reason;
+    if (!writeFileSafely(path, encoded.bytes, &reason)) {
+        reportWriteFailure(editor, path, reason);
+        return false;
+    }
+    document.encoding = encoded.encoding;
+    document.isRtf = false;
+    editor.setCaption(path);
+    return true;
+}
+
+} // namespace documents::DocumentFile

@@ -1,0 +1,114 @@
+#include "documents/SafeFileWriter.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace documents {
+
+namespace {
+
+QString systemReason(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+bool fail(QString* error, const QString& reason) {
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// The file a save must replace: path itself, or the end of its chain of symbolic links (which may not exist
+// yet). Empty, with errno set, for a loop.
+QString resolveLinks(const QString& path) {
+    QString target = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            return target;
+        target = info.symLinkTarget();
+    }
+    errno = ELOOP;
+    return QString();
+}
+
+#ifdef Q_OS_UNIX
+// QSaveFile carries the permission bits over, but the new file belongs to whoever saves it. Only root may
+// give it back to another owner; for anyone else the save goes on with their own ownership.
+void keepOwner(int fd, const struct stat& old) {
+    if (old.st_uid == ::geteuid() && old.st_gid == ::getegid())
+        return;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return;
+}
+#endif
+
+} // namespace
+
+bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error) {
+    if (path.isEmpty())
+        return fail(error, systemReason(ENOENT));
+    const QString target = resolveLinks(path);
+    if (target.isEmpty())
+        return fail(error, systemReason(errno));
+    const QFileInfo info(target);
+    if (info.isDir())
+        return fail(error, systemReason(EISDIR));
+
+#ifdef Q_OS_UNIX
+    // The rename would replace a file the user may not write (the folder's rights are what a rename needs),
+    // so ask the system about the file itself; this also honours immutable files and read-only mounts.
+    struct stat old = {};
+    const QByteArray native = QFile::encodeName(target);
+    const bool existed = ::stat(native.constData(), &old) == 0;
+    if (existed && ::access(native.constData(), W_OK) != 0)
+        return fail(error, systemReason(errno));
+#else
+    if (info.exists() && !info.isWritable())
+        return fail(error, systemReason(EACCES));
+#endif
+
+    // A rename gives the file a new identity (hard links to the old one keep the old text); that is the
+    // price of never truncating the only copy before the new text is safely on disk.
+    QSaveFile file(target);
+    // Unbuffered: a buffered QSaveFile reports a short write at its final flush as success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(error, file.errorString());
+#ifdef Q_OS_UNIX
+    if (existed)
+        keepOwner(file.handle(), old);
+#endif
+    // A full disk or a size limit first shortens a write and fails only the next one, which says why.
+    for (qint64 done = 0; done < bytes.size();) {
+        errno = 0;
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                   : errno != 0                         ? systemReason(errno)
+                                                                        : systemReason(EIO);
+            file.cancelWriting();
+            return fail(error, reason);
+        }
+        done += written;
+    }
+#ifdef Q_OS_UNIX
+    // QSaveFile syncs too but ignores the result, and some file systems only report a full disk here.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        const QString reason = systemReason(errno);
+        file.cancelWriting();
+        return fail(error, reason);
+    }
+#endif
+    if (!file.commit())
+        return fail(error, file.errorString());
+    return true;
+}
+
+} // namespace documents

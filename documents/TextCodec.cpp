@@ -1,0 +1,98 @@
+#include "documents/TextCodec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstring>
+
+namespace documents {
+
+namespace {
+
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+constexpr char kWindows1252[] = "windows-1252";
+
+// Where the code page is not available (a Qt without ICU), Latin-1 still maps every byte to one character
+// and back, so the file keeps its bytes.
+QString decodeWindows1252(const QByteArray& bytes) {
+    QStringDecoder decoder(kWindows1252);
+    return decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
+}
+
+// False when some character has no place in the code page.
+bool encodeWindows1252(const QString& text, QByteArray* bytes) {
+    QStringEncoder encoder(kWindows1252);
+    if (!encoder.isValid()) {
+        for (const QChar c : text)
+            if (c.unicode() > 0xFF)
+                return false;
+        *bytes = text.toLatin1();
+        return true;
+    }
+    *bytes = encoder.encode(text);
+    return !encoder.hasError();
+}
+
+} // namespace
+
+LineEndStyle detectLineEnds(const QByteArray& bytes) {
+    qsizetype lf = 0, crlf = 0;
+    bool crlfFirst = false;
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    for (const char* p = begin; p < end;) {
+        const char* hit = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!hit)
+            break;
+        const bool pair = hit > begin && hit[-1] == '\r';
+        if (lf == 0 && crlf == 0)
+            crlfFirst = pair;
+        ++(pair ? crlf : lf);
+        p = hit + 1;
+    }
+    if (lf == 0 && crlf == 0)
+        return kNewDocumentLineEnds;
+    if (crlf != lf)
+        return crlf > lf ? LineEndStyle::CrLf : LineEndStyle::Lf;
+    return crlfFirst ? LineEndStyle::CrLf : LineEndStyle::Lf;
+}
+
+DecodedText decodeText(const QByteArray& bytes) {
+    DecodedText result;
+    result.lineEnds = detectLineEnds(bytes);
+    // The decoder drops a leading byte-order mark; it is noted here so that saving writes it back.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    result.text = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        result.encoding = bytes.startsWith(kUtf8Bom) ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
+        return result;
+    }
+    result.text = decodeWindows1252(bytes);
+    result.encoding = TextEncoding::Windows1252;
+    return result;
+}
+
+EncodedText encodeText(QString editorText, TextEncoding encoding, LineEndStyle lineEnds) {
+    QString text = std::move(editorText);
+    if (lineEnds == LineEndStyle::Lf)
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += lineEnds == LineEndStyle::Lf ? QLatin1String("\n") : QLatin1String("\r\n");
+
+    EncodedText result;
+    result.encoding = encoding;
+    if (encoding == TextEncoding::Windows1252) {
+        if (encodeWindows1252(text, &result.bytes))
+            return result;
+        result.encoding = TextEncoding::Utf8;
+    }
+    QStringEncoder utf8(QStringEncoder::Utf8, result.encoding == TextEncoding::Utf8WithBom
+                                                  ? QStringEncoder::Flag::WriteBom
+                                                  : QStringEncoder::Flag::Default);
+    result.bytes = utf8.encode(text);
+    if (result.encoding == TextEncoding::Utf8WithBom && result.bytes.isEmpty())
+        result.bytes = kUtf8Bom; // the encoder writes no mark for an empty text
+    return result;
+}
+
+} // namespace documents

@@ -1,0 +1,145 @@
+#include "DocumentTest.h"
+
+using documentstest::DocumentTest;
+using documentstest::readBytes;
+using documentstest::writeBytes;
+
+namespace {
+
+QByteArray allHighBytes() {
+    QByteArray bytes;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        bytes.append(static_cast<char>(b));
+    return bytes;
+}
+
+struct RoundTrip {
+    const char* name;
+    QByteArray file;
+    QByteArray afterSave; // what the first save writes; every later save writes the same
+};
+
+void PrintTo(const RoundTrip& row, std::ostream* os) {
+    *os << row.name;
+}
+
+const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray kAccented = QByteArrayLiteral("d\xC3\xA9j\xC3\xA0 vu \xE2\x82\xAC");
+
+class RoundTrips : public DocumentTest, public ::testing::WithParamInterface<RoundTrip> {};
+
+// Open, then Save without an edit, twice.
+TEST_P(RoundTrips, OpenAndSaveWritesTheExpectedBytesAndThenStaysStable) {
+    const QString path = file("doc.txt");
+    writeBytes(path, GetParam().file);
+    open(path);
+    ASSERT_EQ(currentFile(), path);
+
+    save();
+    EXPECT_EQ(readBytes(path), GetParam().afterSave);
+    save();
+    EXPECT_EQ(readBytes(path), GetParam().afterSave);
+
+    // A fresh open of what was written comes back the same.
+    trigger("mnuFileItem");
+    open(path);
+    save();
+    EXPECT_EQ(readBytes(path), GetParam().afterSave);
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+QByteArray same(const QByteArray& bytes) {
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RoundTrips,
+    ::testing::Values(
+        RoundTrip{"Utf8WithoutBom", kAccented + "\nline two\n", same(kAccented + "\nline two\n")},
+        RoundTrip{"Utf8WithBom", kBom + kAccented + "\n", same(kBom + kAccented + "\n")},
+        RoundTrip{"Utf8WithBomAndCrLf", kBom + "a\r\nb\r\n", same(kBom + "a\r\nb\r\n")},
+        RoundTrip{"BomOnly", kBom, same(kBom)},
+        RoundTrip{"Windows1252EveryHighByte", "caf\xE9 " + allHighBytes() + "\r\n",
+                  same("caf\xE9 " + allHighBytes() + "\r\n")},
+        RoundTrip{"Windows1252StrayByteInAsciiText", "price 5\x80 only\n", same("price 5\x80 only\n")},
+        RoundTrip{"BomThenInvalidUtf8", kBom + "caf\xE9\n", same(kBom + "caf\xE9\n")},
+        RoundTrip{"TruncatedUtf8SequenceAtTheEnd", "ends in \xC3", "ends in \xC3\n"},
+        RoundTrip{"LfFile", "one\ntwo\n\nfour\n", same("one\ntwo\n\nfour\n")},
+        RoundTrip{"CrLfFile", "one\r\ntwo\r\n\r\nfour\r\n", same("one\r\ntwo\r\n\r\nfour\r\n")},
+        RoundTrip{"OnlyLineEnds", "\n\n", same("\n\n")}, RoundTrip{"EmptyFile", "", same("")},
+        RoundTrip{"LfWithoutFinalLineEndGainsOne", "one\ntwo", "one\ntwo\n"},
+        RoundTrip{"CrLfWithoutFinalLineEndGainsOne", "one\r\ntwo", "one\r\ntwo\r\n"},
+        RoundTrip{"SingleLineWithoutLineEndGainsLf", "word", "word\n"},
+        RoundTrip{"MixedMostlyLf", "a\nb\r\nc\n", "a\nb\nc\n"},
+        RoundTrip{"MixedMostlyCrLf", "a\r\nb\nc\r\n", "a\r\nb\r\nc\r\n"},
+        RoundTrip{"MixedTieTakesTheFirst", "a\r\nb\n", "a\r\nb\r\n"},
+        RoundTrip{"LoneCrsAmongLf", "a\rb\nc\n", "a\nb\nc\n"}, RoundTrip{"OnlyLoneCrs", "a\rb\r", "a\nb\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What an edit does to the form the file is written in.
+struct Edit {
+    const char* name;
+    QByteArray file; // empty: a new document
+    QString typed;   // appended at the end of the text
+    QByteArray written;
+};
+
+void PrintTo(const Edit& row, std::ostream* os) {
+    *os << row.name;
+}
+
+using PlainTextForm = DocumentTest;
+
+class Edits : public DocumentTest, public ::testing::WithParamInterface<Edit> {};
+
+TEST_P(Edits, AreWrittenInTheDocumentsEncodingAndLineEnds) {
+    const QString path = file("doc.txt");
+    if (!GetParam().file.isEmpty()) {
+        writeBytes(path, GetParam().file);
+        open(path);
+    }
+    txt().setText(txt().Text() + GetParam().typed);
+
+    if (GetParam().file.isEmpty())
+        saveAs(path);
+    else
+        save();
+
+    EXPECT_EQ(readBytes(path), GetParam().written);
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, Edits,
+    ::testing::Values(
+        Edit{"NewDocumentIsUtf8WithLf", {}, QStringLiteral("caf\u00E9\r\nline"), "caf\xC3\xA9\nline\n"},
+        Edit{"Windows1252StaysWhileTheTextFits", "caf\xE9\n", QStringLiteral("\u20AC"), "caf\xE9\n\x80\n"},
+        Edit{"Windows1252BecomesUtf8WhenTheTextNoLongerFits", "caf\xE9\r\n", QStringLiteral("\u4E2D"),
+             "caf\xC3\xA9\r\n\xE4\xB8\xAD\r\n"},
+        Edit{"BomKeptAfterAnEdit", kBom + "a\n", QStringLiteral("b"), kBom + "a\nb\n"},
+        Edit{"CrLfKeptForNewLines", "a\r\n", QStringLiteral("b\r\nc"), "a\r\nb\r\nc\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlainTextForm, NewForgetsTheFormOfTheFileOpenedBefore) {
+    writeBytes(file("old.txt"), kBom + "caf\xE9\r\n"); // not UTF-8 after the mark: read as Windows-1252
+    open(file("old.txt"));
+    trigger("mnuFileItem");
+    txt().setText("a\r\nb");
+
+    saveAs(file("new.txt"));
+
+    EXPECT_EQ(readBytes(file("new.txt")), QByteArray("a\nb\n"));
+}
+
+TEST_F(PlainTextForm, AWindows1252DocumentSavedAsUtf8StaysUtf8) {
+    writeBytes(file("doc.txt"), "caf\xE9\n");
+    open(file("doc.txt"));
+    txt().setText(txt().Text() + QStringLiteral("\u4E2D"));
+    save();
+    txt().setText(QStringLiteral("caf\u00E9"));
+    save();
+
+    EXPECT_EQ(readBytes(file("doc.txt")), QByteArray("caf\xC3\xA9\n"));
+}
+
+} // namespace
