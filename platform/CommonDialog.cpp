@@ -2,6 +2,7 @@
 
 #include "platform/Failure.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -59,10 +60,12 @@ QString CommonDialog::startFolder() const {
 }
 
 bool QtDialogPresenter::present(DialogKind kind, CommonDialog& dialog) {
+    // Owned by the active window, so that a dialog stays above an editor that is kept on top.
+    QWidget* const parent = parent_ ? parent_ : QApplication::activeWindow();
     switch (kind) {
     case DialogKind::Open:
     case DialogKind::Save: {
-        QFileDialog files(parent_, dialog.DialogTitle, dialog.startFolder());
+        QFileDialog files(parent, dialog.DialogTitle, dialog.startFolder());
         files.setAcceptMode(kind == DialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         files.setFileMode(kind == DialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         const QStringList filters = dialog.qtFilters();
@@ -85,7 +88,7 @@ bool QtDialogPresenter::present(DialogKind kind, CommonDialog& dialog) {
         initial.setUnderline(dialog.FontUnderline);
         initial.setStrikeOut(dialog.FontStrikethru);
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, initial, parent_);
+        const QFont chosen = QFontDialog::getFont(&ok, initial, parent);
         if (!ok)
             return false;
         dialog.FontName = chosen.family();
@@ -97,7 +100,7 @@ bool QtDialogPresenter::present(DialogKind kind, CommonDialog& dialog) {
         return true;
     }
     case DialogKind::Color: {
-        const QColor chosen = QColorDialog::getColor(fromOleColor(dialog.Color), parent_);
+        const QColor chosen = QColorDialog::getColor(fromOleColor(dialog.Color), parent);
         if (!chosen.isValid())
             return false;
         dialog.Color = toOleColor(chosen);

@@ -1,11 +1,13 @@
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace platform {
 
 int QtMessageBoxPresenter::present(const MessageBoxRequest& request) {
-    QMessageBox box(parent_);
+    // Owned by the active window, so that a box stays above an editor that is kept on top.
+    QMessageBox box(parent_ ? parent_ : QApplication::activeWindow());
     box.setWindowTitle(request.title);
     box.setText(request.prompt);
     switch (request.style & 0x70) {
