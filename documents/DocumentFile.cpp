@@ -23,6 +23,8 @@ bool ReadTextFile(app::frmEditor& editor, const QString& path) {
             return false;
         decoded = decodeText(bytes);
     } // the bytes go before the editor takes its own copy of the text
+    // The control accepts every line end, but LF alone is the cheapest for it to take in.
+    toLfLineEnds(decoded.text);
     editor.txtEdit().setText(decoded.text);
     editor.document.encoding = decoded.encoding;
     editor.document.lineEnds = decoded.lineEnds;
