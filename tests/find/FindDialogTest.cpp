@@ -188,6 +188,18 @@ TEST_F(FindDialogTest, ReplaceWithAfterADirectionalMatchReplacesIt) {
     EXPECT_EQ(txt().Text(), "cow dog cow");
 }
 
+// Replace With is never disabled, so it can search for the empty text: Up moves the caret back two.
+TEST_F(FindDialogTest, ReplaceWithAnEmptyFindWhatBoxMovesTheCaretAndReplacesNothing) {
+    setDocument("abcdef", 5);
+    openFind();
+    ASSERT_FALSE(cmdFind()->isEnabled());
+    QTest::keyClicks(Text2(), "X");
+    click(Command2());
+    EXPECT_EQ(selection(), (Selection{3, 0}));
+    EXPECT_EQ(txt().Text(), "abcdef");
+    EXPECT_EQ(status(), "not found");
+}
+
 TEST_F(FindDialogTest, ExitKeepsTextAndMatchCaseForTheNextOpening) {
     setDocument("some text");
     openFind();
