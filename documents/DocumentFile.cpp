@@ -11,7 +11,8 @@
 namespace documents::DocumentFile {
 
 bool ReadTextFile(app::frmEditor& editor, const QString& path) {
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    // Only plain files: a folder has no text, and a pipe or a device could keep the read waiting forever.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     DecodedText decoded;
     {

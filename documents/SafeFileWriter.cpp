@@ -7,6 +7,7 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -40,6 +41,30 @@ QString resolveLinks(const QString& path) {
 }
 
 #ifdef Q_OS_UNIX
+// A pipe or a device takes the bytes where it is: a rename would put a plain file in its place. Opening does
+// not wait for a reader that is not there.
+bool writeInPlace(const QByteArray& native, const QByteArray& bytes, QString* error) {
+    const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, systemReason(errno));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written =
+            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int code = written < 0 ? errno : EIO;
+            ::close(fd);
+            return fail(error, systemReason(code));
+        }
+        done += written;
+    }
+    if (::close(fd) != 0)
+        return fail(error, systemReason(errno));
+    return true;
+}
+
 // QSaveFile carries the permission bits over, but the new file belongs to whoever saves it. Only root may
 // give it back to another owner; for anyone else the save goes on with their own ownership.
 void keepOwner(int fd, const struct stat& old) {
@@ -70,6 +95,8 @@ bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* erro
     const bool existed = ::stat(native.constData(), &old) == 0;
     if (existed && ::access(native.constData(), W_OK) != 0)
         return fail(error, systemReason(errno));
+    if (existed && !S_ISREG(old.st_mode))
+        return writeInPlace(native, bytes, error);
 #else
     if (info.exists() && !info.isWritable())
         return fail(error, systemReason(EACCES));

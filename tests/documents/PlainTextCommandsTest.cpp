@@ -3,6 +3,8 @@
 #include "documents/StartFolder.h"
 #include "platform/Failure.h"
 
+#include <sys/stat.h>
+
 using documentstest::DocumentTest;
 using documentstest::readBytes;
 using documentstest::writeBytes;
@@ -142,6 +144,7 @@ TEST_P(OpenCommands, LeaveEverythingAsItWasWhenNothingCanBeRead) {
     writeBytes(file("before/current.txt"), "current text\n");
     open(file("before/current.txt"));
     QDir().mkpath(file("a folder"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file("a pipe")).constData(), 0600), 0);
 
     const struct {
         const char* name;
@@ -152,6 +155,7 @@ TEST_P(OpenCommands, LeaveEverythingAsItWasWhenNothingCanBeRead) {
         {"CancelledWhileCancelErrorIsOn", true, {}},
         {"AFolderGivenAsTheFile", false, file("a folder")},
         {"AMissingFile", false, file("missing.txt")},
+        {"APipeWithNobodyWriting", false, file("a pipe")},
         {"AMissingFileWhileCancelErrorIsOn", true, file("missing.txt")},
     };
     for (const auto& row : rows) {

@@ -22,6 +22,10 @@ using documentstest::writeBytes;
 
 namespace {
 
+QString kUntitledCaption() {
+    return QStringLiteral("Zendry: Untitled");
+}
+
 QString systemReason(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
@@ -180,27 +184,28 @@ TEST_P(SaveFaults, ShowWhyLeaveTheOldFileAndChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SaveFaults,
-    ::testing::Values(Fault{"ReadOnlyFileBySave", [](SaveFaults& t) { return t.readOnly(true); }},
-                      Fault{"ReadOnlyFileBySaveAs", [](SaveFaults& t) { return t.readOnly(false); }},
-                      Fault{"FolderThatDoesNotExist",
-                            [](SaveFaults& t) {
-                                return Prepared{t.file("no/such/folder/a.txt"), false, systemReason(ENOENT)};
-                            }},
-                      Fault{"TargetIsAFolder",
-                            [](SaveFaults& t) {
-                                QDir().mkpath(t.file("a folder"));
-                                return Prepared{t.file("a folder"), false, systemReason(EISDIR)};
-                            }},
-                      Fault{"WriteFailsPartWay",
-                            [](SaveFaults& t) {
-                                const QString target = t.file("long.txt");
-                                writeBytes(target, "old text\n");
-                                t.open(target);
-                                auto limit = std::make_shared<FileSizeLimit>(4096);
-                                if (!limit->valid())
-                                    return Prepared{target, true, {}, {}, "cannot limit file sizes here"};
-                                return Prepared{target, true, systemReason(EFBIG), limit};
-                            }}),
+    ::testing::Values(
+        Fault{"ReadOnlyFileBySave", [](SaveFaults& t) { return t.readOnly(true); }},
+        Fault{"ReadOnlyFileBySaveAs", [](SaveFaults& t) { return t.readOnly(false); }},
+        Fault{"FolderThatDoesNotExist",
+              [](SaveFaults& t) {
+                  return Prepared{t.file("no/such/folder/a.txt"), false, systemReason(ENOENT), {}};
+              }},
+        Fault{"TargetIsAFolder",
+              [](SaveFaults& t) {
+                  QDir().mkpath(t.file("a folder"));
+                  return Prepared{t.file("a folder"), false, systemReason(EISDIR), {}};
+              }},
+        Fault{"WriteFailsPartWay",
+              [](SaveFaults& t) {
+                  const QString target = t.file("long.txt");
+                  writeBytes(target, "old text\n");
+                  t.open(target);
+                  auto limit = std::make_shared<FileSizeLimit>(4096);
+                  if (!limit->valid())
+                      return Prepared{target, true, {}, {}, "cannot limit file sizes here"};
+                  return Prepared{target, true, systemReason(EFBIG), limit};
+              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using SafeSave = DocumentTest;
@@ -247,6 +252,33 @@ TEST_F(SafeSave, SaveAsOntoALinkWhoseTargetDoesNotExistYetCreatesTheTarget) {
 
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readBytes(target), QByteArray("first\n"));
+}
+
+// A rename would put a plain file where the pipe was (or, for root, where /dev/null was).
+TEST_F(SafeSave, WritesIntoAPipeWhereItIsAndFailsAtOnceWithoutAReader) {
+    const QString pipe = file("pipe");
+    const QByteArray native = QFile::encodeName(pipe);
+    ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+    txt().setText("into the pipe");
+
+    saveAs(pipe);
+
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].prompt, QStringLiteral("Could not save %1: %2").arg(pipe, systemReason(ENXIO)));
+    EXPECT_EQ(editor().Caption(), kUntitledCaption());
+
+    const int reader = ::open(native.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    saveAs(pipe);
+    char buffer[64] = {};
+    const ssize_t got = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+
+    EXPECT_EQ(QByteArray(buffer, static_cast<int>(got)), QByteArray("into the pipe\n"));
+    EXPECT_EQ(editor().Caption(), pipe);
+    struct stat after = {};
+    ASSERT_EQ(::stat(native.constData(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
 }
 
 TEST_F(SafeSave, ReplacesAFileOfTheSameNameAndLeavesNoTemporaryFile) {
