@@ -11,6 +11,7 @@ EditorServices EditorServices::forDesktop() {
     services.messageBoxes = std::make_shared<platform::QtMessageBoxPresenter>();
     services.dialogs = std::make_shared<platform::QtDialogPresenter>();
     services.endProgram = [] { QCoreApplication::quit(); };
+    services.printer = platform::PrinterTarget::fromEnvironment();
     services.createObject = [boxes = services.messageBoxes](const QString& progId) {
         platform::AutomationEnvironment environment;
         environment.spellingDialogs = std::make_shared<platform::QtSpellingPresenter>();

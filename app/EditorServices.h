@@ -6,6 +6,7 @@
 #include "platform/Automation.h"
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/PrinterTarget.h"
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,8 @@ struct EditorServices {
     std::shared_ptr<platform::DialogPresenter> dialogs;
     // Ends the program once every window is unloaded.
     std::function<void()> endProgram;
+    // Where the printer object prints: the system's default printer unless told otherwise.
+    platform::PrinterTarget printer;
     // Creates an automation object by its ProgID; raises Failure 429 where it cannot. None set: every
     // creation fails.
     std::function<std::unique_ptr<platform::AutomationObject>(const QString& progId)> createObject;

@@ -11,6 +11,7 @@
 #include "platform/ErrorModes.h"
 #include "platform/Twips.h"
 #include "print/PrintCommands.h"
+#include "print/PrintRTF.h"
 #include "spell/SpellCommands.h"
 
 #include <QAction>
@@ -118,6 +119,16 @@ void frmEditor::ZmenU() {
 }
 void frmEditor::upDmenus() {
     documents::upDmenus(*this);
+}
+
+std::int32_t frmEditor::WYSIWYG_RTF(platform::RichTextBox& RTF, std::int32_t LeftMarginWidth,
+                                    std::int32_t RightMarginWidth) {
+    return print::WYSIWYG_RTF(printState, services_.printer, RTF, LeftMarginWidth, RightMarginWidth);
+}
+void frmEditor::PrintRTF(platform::RichTextBox& RTF, std::int32_t LeftMarginWidth, double TopMarginHeight,
+                         double RightMarginWidth, double BottomMarginHeight) {
+    print::PrintRTF(printState, services_.printer, RTF, LeftMarginWidth, TopMarginHeight, RightMarginWidth,
+                    BottomMarginHeight);
 }
 
 bool frmEditor::eventFilter(QObject* watched, QEvent* event) {

@@ -10,6 +10,7 @@
 #include "platform/FormWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/RichTextBox.h"
+#include "print/PrintState.h"
 #include "settings/RegistryStore.h"
 
 #include <QMainWindow>
@@ -39,6 +40,12 @@ public:
     void ZmenU();
     void upDmenus();
 
+    // Printing (print/PrintRTF.h): the printer's line layout on the control, and the whole document printed.
+    std::int32_t WYSIWYG_RTF(platform::RichTextBox& RTF, std::int32_t LeftMarginWidth,
+                             std::int32_t RightMarginWidth);
+    void PrintRTF(platform::RichTextBox& RTF, std::int32_t LeftMarginWidth, double TopMarginHeight,
+                  double RightMarginWidth, double BottomMarginHeight);
+
     platform::RichTextBox& txtEdit() { return *txtEdit_; }
     platform::CommonDialog& CMDialog1() { return CMDialog1_; }
     platform::FormWindow& form() { return form_; }
@@ -58,6 +65,7 @@ public:
     // State owned by the subsystems; only their code writes it.
     documents::DocumentState document;
     find::FindState findState;
+    print::PrintState printState;
     int PlacementValue = 0;
 
 protected:

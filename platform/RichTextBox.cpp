@@ -453,10 +453,15 @@ void RichTextBox::setFontStrikethrough(bool on) {
 
 void RichTextBox::setRightMargin(int twips) {
     rightMargin_ = twips;
+    endTargetLayout();
     applyWrap();
 }
 
 void RichTextBox::applyWrap() {
+    if (targetLineWidth_) {
+        applyTargetWrap();
+        return;
+    }
     if (rightMargin_ <= 0) {
         view_->setLineWrapMode(QTextEdit::WidgetWidth);
         return;

@@ -3,6 +3,8 @@
 // The rich-text edit control: a QTextEdit offering the members the editor relies on. Positions count the
 // characters of Text one to one, and Text ends every line with CR LF, so a line end counts two.
 
+#include "platform/DeviceContext.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -141,6 +143,30 @@ private:
 
     EditorView* view_;
     int rightMargin_ = 0;
+
+    // ---- Printer layout and page drawing: the target-device and format-range messages (RichTextBoxPrint.cpp)
+public:
+    // Lays the lines out lineWidthTwips wide, breaking them where the printed lines break, until RightMargin
+    // is next set. The device is kept as given, a null one included. A width below one twip raises a
+    // Failure and changes nothing.
+    void SetTargetDevice(HDC device, int lineWidthTwips);
+    const HDC& TargetDevice() const { return targetDevice_; }
+    std::optional<int> TargetLineWidth() const { return targetLineWidth_; }
+
+    // Draws (when render) on record.hdc, inside record.rc, as many whole lines of the text from
+    // record.chrg.cpMin as fit, and returns the position of the first character that did not fit (the text's
+    // length when all did), counted as Text counts; cpMax is taken as -1. The laid-out copy of the document
+    // is kept from one call to the next; FormatRange(false, nullptr) releases it.
+    std::int64_t FormatRange(bool render, const FORMATRANGE* record);
+
+private:
+    class PrintLayout;
+    void applyTargetWrap();
+    void endTargetLayout();
+
+    HDC targetDevice_;
+    std::optional<int> targetLineWidth_;
+    std::shared_ptr<PrintLayout> printLayout_;
 };
 
 } // namespace platform

@@ -117,28 +117,33 @@ CodePageDecoder::CodePageDecoder(int codePage) : codePage_(codePage) {
     if (codePage == 1252)
         return;
     const QByteArray name = qtNameForCodePage(codePage);
-    QStringDecoder probe(name.constData());
-    if (!probe.isValid()) {
+    QStringDecoder decoder(name.constData());
+    if (!decoder.isValid()) {
         codePage_ = 1252;
         return;
     }
-    if (isMultiByte(codePage)) {
-        multiByteName_ = name;
-        return;
+    if (!isMultiByte(codePage)) {
+        QByteArray high(128, '\0');
+        for (int i = 0; i < 128; ++i)
+            high[i] = static_cast<char>(0x80 + i);
+        const QString s = decoder.decode(high);
+        if (s.size() == 128) { // an unassigned byte reads as U+FFFD
+            for (int i = 0; i < 128; ++i)
+                table_[0x80 + i] = s.at(i).unicode();
+            return;
+        }
+        // Not one character a byte after all: decode runs of bytes as a multi-byte code page does.
+        decoder.resetState();
     }
-    for (int i = 0x80; i < 256; ++i) {
-        QStringDecoder one(name.constData());
-        const QString s = one.decode(QByteArray(1, static_cast<char>(i)));
-        table_[i] = s.size() == 1 ? s.at(0).unicode() : u'\uFFFD';
-    }
+    multiByte_ = std::make_unique<QStringDecoder>(std::move(decoder));
 }
 
 CodePageDecoder::~CodePageDecoder() = default;
 
 void CodePageDecoder::decode(const QByteArray& bytes, QString& out) const {
-    if (!multiByteName_.isEmpty()) {
-        QStringDecoder decoder(multiByteName_.constData());
-        out += decoder.decode(bytes); // a broken sequence becomes U+FFFD
+    if (multiByte_) {
+        out += multiByte_->decode(bytes); // a broken sequence becomes U+FFFD
+        multiByte_->resetState();         // a sequence cut off at the end does not reach into the next run
         return;
     }
     const qsizetype start = out.size();

@@ -4,6 +4,9 @@
 #include <QString>
 
 #include <array>
+#include <memory>
+
+class QStringDecoder;
 
 // Code pages of RTF's 8-bit text: \ansicpgN, \fcharsetN and \cpgN.
 namespace platform::rtf {
@@ -33,7 +36,7 @@ public:
 private:
     int codePage_;
     std::array<char16_t, 256> table_{};
-    QByteArray multiByteName_; // empty for single-byte code pages
+    std::unique_ptr<QStringDecoder> multiByte_; // null for single-byte code pages
 };
 
 } // namespace platform::rtf

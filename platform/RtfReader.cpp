@@ -121,6 +121,7 @@ enum class Kw : quint8 {
     Pard,
     Align,
     Par,
+    SoftPar, // a page, column or section break: ends the paragraph if it has any text
     Cell,
     Row,
     Symbol,
@@ -291,8 +292,9 @@ const std::unordered_map<std::string_view, Keyword>& keywords() {
         t.emplace("qr", Keyword{Kw::Align, static_cast<char16_t>(Alignment::Right)});
         t.emplace("qj", Keyword{Kw::Align, static_cast<char16_t>(Alignment::Justify)});
         t.emplace("qd", Keyword{Kw::Align, static_cast<char16_t>(Alignment::Justify)});
-        for (const char* w : {"par", "sect", "page", "column"})
-            t.emplace(w, Keyword{Kw::Par});
+        t.emplace("par", Keyword{Kw::Par});
+        for (const char* w : {"sect", "page", "column"})
+            t.emplace(w, Keyword{Kw::SoftPar});
         t.emplace("cell", Keyword{Kw::Cell});
         t.emplace("nestcell", Keyword{Kw::Cell});
         t.emplace("row", Keyword{Kw::Row});
@@ -654,6 +656,7 @@ private:
         case Kw::Plain:
             cur_.chr = CharState{};
             cur_.chr.font = defaultFont_;
+            cur_.hidden = false;
             return;
         case Kw::Bold:
             cur_.chr.bold = on;
@@ -722,6 +725,10 @@ private:
             return;
         case Kw::Par:
             breakParagraph(false);
+            return;
+        case Kw::SoftPar:
+            if (out_.paragraphs.back().firstRun != out_.runs.size())
+                breakParagraph(false);
             return;
         case Kw::Cell:
             cell();

@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"hex_cp1251.rtf", {QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442")}},
         Outcome{"hex_fcharset.rtf", {QStringLiteral("caf\u00e9 \u0414\u0430 \u03b1\u03b2")}},
         Outcome{"hex_shiftjis.rtf", {QStringLiteral("\u3042\u3044 \u30a2")}},
+        Outcome{"hex_utf8.rtf", {QStringLiteral("\u20ac caf\u00e9 \ufffd")}},
+        Outcome{"hex_cp1253.rtf", {QStringLiteral("\u03b1\u03b2\u0394")}},
         Outcome{"unicode_uc.rtf",
                 {QStringLiteral("A\u00e9B \uc548C \u3042D \u20acE \u00e9xyz \u201cq\u201d ") + kSmile +
                  QStringLiteral(" ") + kSmile}},
@@ -92,7 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"trailing_two_pars.rtf", {QStringLiteral("abc"), QString()}},
         // Line ends are not text; a backslash before one is a paragraph mark.
         Outcome{"line_ends.rtf", {QStringLiteral("ab"), QStringLiteral("c")}},
-        Outcome{"upper_case_word.rtf", {QStringLiteral("not bold")}}),
+        Outcome{"upper_case_word.rtf", {QStringLiteral("not bold")}},
+        // A page, column or section break ends a paragraph that has text, and opens no empty one.
+        Outcome{"page_and_section_breaks.rtf",
+                {QStringLiteral("one"), QStringLiteral("two"), QString(), QStringLiteral("three"),
+                 QStringLiteral("four"), QStringLiteral("den")}}),
     rowName);
 
 class RtfFixtureFails : public ::testing::TestWithParam<const char*> {};

@@ -1,0 +1,119 @@
+// Printing a 100-page document to PDF: the Print command (the printer layout on screen, then every page)
+// and PrintRTF alone, against Qt's own QTextDocument::print of the same document, measured in the same run.
+#include "app/frmEditor.h"
+#include "platform/Printer.h"
+#include "platform/RichTextBox.h"
+#include "print/PrintRTF.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Paragraphs of a few wrapped lines each, about 100 Letter pages with one-inch margins.
+QString hundredPages() {
+    const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog, again and again. ");
+    QStringList paragraphs;
+    for (int i = 0; i < 1890; ++i)
+        paragraphs << QStringLiteral("%1. ").arg(i + 1) + sentence.repeated(3 + i % 5);
+    return paragraphs.join(QStringLiteral("\r\n"));
+}
+
+int pageCount(const QString& pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished();
+    const auto match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.readAllStandardOutput());
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+struct Fixture {
+    QTemporaryDir scratch;
+    QString pdf = scratch.filePath(QStringLiteral("out.pdf"));
+
+    platform::PrinterTarget target() const {
+        platform::PrinterTarget t;
+        t.pdfFile = pdf;
+        return t;
+    }
+};
+
+void BM_Print_zendry(benchmark::State& state) {
+    Fixture f;
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    app::EditorServices services;
+    services.endProgram = [] {};
+    services.printer = f.target();
+    app::frmEditor editor(std::move(services));
+    editor.Load();
+    editor.txtEdit().setFontName(QStringLiteral("Arial")); // the design font, as in the other figures
+    editor.txtEdit().setFontSize(9);
+    editor.txtEdit().setText(hundredPages());
+    QAction* print = editor.menuItem(QStringLiteral("mnuPrint"));
+    for (auto _ : state)
+        print->trigger();
+    state.counters["pages"] = pageCount(f.pdf);
+}
+
+void BM_PrintRTF_zendry(benchmark::State& state) {
+    Fixture f;
+    QWidget host;
+    platform::RichTextBox box(&host);
+    box.setText(hundredPages());
+    print::PrintState printState;
+    for (auto _ : state)
+        print::PrintRTF(printState, f.target(), box, 1440, 1440, 1440, 1440);
+    state.counters["pages"] = pageCount(f.pdf);
+}
+
+void BM_Print_floor(benchmark::State& state) {
+    Fixture f;
+    QWidget host;
+    platform::RichTextBox box(&host); // the same document, font included
+    box.setText(hundredPages());
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(f.pdf);
+        // Qt's print adds 2 cm (75 pixels at 96 dpi) inside the printer's margins: one inch in all.
+        const qreal margin = 72 - 75 * 72 / 96.0;
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                          QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
+        box.document()->print(&printer);
+    }
+    state.counters["pages"] = pageCount(f.pdf);
+}
+
+} // namespace
+
+BENCHMARK(BM_Print_zendry)->Name("BM_Print/zendry/100pages")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintRTF_zendry)->Name("BM_PrintRTF/zendry/100pages")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Print_floor)->Name("BM_Print/floor/100pages")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    {
+        // Whoever shows text first loads the font database; no figure should carry that.
+        QTextEdit warmUp;
+        warmUp.setPlainText(QStringLiteral("warm up"));
+        warmUp.show();
+        QApplication::processEvents();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,109 @@
+// The control's target device and format range, measured without drawing.
+
+#include "platform/DeviceContext.h"
+#include "platform/Failure.h"
+#include "platform/RichTextBox.h"
+#include "platform/Twips.h"
+
+#include <QFontMetricsF>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using platform::FORMATRANGE;
+using platform::RichTextBox;
+
+namespace {
+
+class FormatRangeTest : public ::testing::Test {
+protected:
+    void SetUp() override { lineTwips_ = lineTwips(); }
+    // The height of one line of the control's font, in twips.
+    int lineTwips() const {
+        const qreal pixels = std::ceil(QFontMetricsF(box.document()->defaultFont()).height());
+        return platform::pixelsToTwips(pixels, platform::screenDpiY());
+    }
+    // A record for a rectangle lines tall, from cpMin.
+    FORMATRANGE record(double lines, std::int64_t cpMin, int width = 9360) {
+        FORMATRANGE r;
+        r.hdc = platform::CreateDCA(platform::kPdfDriver, QString());
+        r.hdcTarget = r.hdc;
+        r.rc = {1440, 1440, 1440 + width, 1440 + static_cast<int>(lines * lineTwips_)};
+        r.rcPage = {0, 0, 12240, 15840};
+        r.chrg = {cpMin, -1};
+        return r;
+    }
+
+    QWidget host;
+    RichTextBox box{&host};
+    int lineTwips_ = 0;
+};
+
+TEST_F(FormatRangeTest, CountsPositionsAsTextDoesWithALineEndCountingTwo) {
+    FORMATRANGE r = record(1.5, 0);
+    box.setText(QStringLiteral("one\r\ntwo\r\nthree"));
+    std::vector<std::int64_t> passes;
+    for (std::int64_t next = 0; next < box.TextLength(); r.chrg.cpMin = next) {
+        next = box.FormatRange(false, &r);
+        passes.push_back(next);
+        ASSERT_LE(passes.size(), 5u);
+    }
+    EXPECT_EQ(passes, (std::vector<std::int64_t>{5, 10, 15}));
+    EXPECT_EQ(box.FormatRange(false, nullptr), 0);
+}
+
+TEST_F(FormatRangeTest, ARectangleTooSmallForALinePlacesNothing) {
+    const struct {
+        const char* name;
+        double lines;
+        int width;
+    } cases[] = {{"LessThanALineHigh", 0.5, 9360},
+                 {"NoHeight", 0, 9360},
+                 {"NoWidth", 3, 0},
+                 {"NegativeWidth", 3, -500}};
+    for (const auto& c : cases) {
+        FORMATRANGE r = record(c.lines, 4, c.width);
+        box.setText(QStringLiteral("one\r\ntwo\r\nthree"));
+        EXPECT_EQ(box.FormatRange(true, &r), 4) << c.name;
+    }
+}
+
+TEST_F(FormatRangeTest, StartingAtOrPastTheEndGivesTheLength) {
+    box.setText(QStringLiteral("ab\r\n"));
+    FORMATRANGE r = record(3, 4);
+    EXPECT_EQ(box.FormatRange(false, &r), 4);
+    r.chrg.cpMin = 99;
+    EXPECT_EQ(box.FormatRange(false, &r), 4);
+}
+
+TEST_F(FormatRangeTest, AnEditBetweenPassesIsLaidOutAfresh) {
+    FORMATRANGE r = record(1.5, 0);
+    box.setText(QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(box.FormatRange(false, &r), 5);
+    box.setText(QStringLiteral("seven\r\ntwo"));
+    EXPECT_EQ(box.FormatRange(false, &r), 7);
+}
+
+TEST_F(FormatRangeTest, TargetDeviceSetsTheLineWidthAndAWidthBelowOneTwipIsRefused) {
+    const platform::HDC device = platform::CreateDCA(platform::kPdfDriver, QString());
+    box.SetTargetDevice(device, 7200);
+    EXPECT_EQ(box.TargetDevice(), device);
+    EXPECT_EQ(box.TargetLineWidth(), 7200);
+    const int wrap = box.widget()->lineWrapColumnOrWidth();
+    EXPECT_EQ(wrap, platform::twipsToPixels(7200, platform::screenDpiX()) +
+                        2 * qRound(box.document()->documentMargin()));
+
+    EXPECT_THROW(box.SetTargetDevice(nullptr, 0), platform::Failure);
+    EXPECT_EQ(box.TargetDevice(), device);
+    EXPECT_EQ(box.widget()->lineWrapColumnOrWidth(), wrap);
+
+    box.SetTargetDevice(nullptr, 1440); // a null device is taken as given
+    EXPECT_EQ(box.TargetDevice(), nullptr);
+    EXPECT_EQ(box.TargetLineWidth(), 1440);
+}
+
+} // namespace
