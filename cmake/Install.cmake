@@ -43,5 +43,7 @@ string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
   libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins
   libenchant-2-2 "hunspell-en-us | hunspell-dictionary"
   fonts-liberation)
+# Printing on a real printer hands the finished document to lp.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
 
 include(CPack)

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
   libenchant-2-dev hunspell-en-us
-  fonts-liberation
+  fonts-liberation cups-client
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils pandoc unrtf
   desktop-file-utils appstream

@@ -16,6 +16,8 @@ std::unique_ptr<app::frmEditor> EditorTest::makeEditor(bool load) {
     services.messageBoxes = boxes;
     services.dialogs = dialogs;
     services.endProgram = [this] { ++programEnds; };
+    // Never the developer's real printer: a test that prints names its own PDF file.
+    services.printer.printerName = QStringLiteral("zendry-test-no-such-printer");
     auto editor = std::make_unique<app::frmEditor>(std::move(services));
     if (load)
         editor->Load();
