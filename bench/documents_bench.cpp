@@ -4,6 +4,7 @@
 #include "app/frmEditor.h"
 #include "documents/DocumentFile.h"
 #include "documents/TextCodec.h"
+#include "platform/LineEnds.h"
 
 #include <QApplication>
 #include <QFile>
@@ -93,7 +94,7 @@ void BM_decodeText(benchmark::State& state, const char* lineEnd, bool windows125
         bytes.replace("\xC3\xB6", "\xF6");
     for (auto _ : state) {
         documents::DecodedText decoded = documents::decodeText(bytes);
-        documents::toLfLineEnds(decoded.text);
+        platform::toLfLineEnds(decoded.text);
         benchmark::DoNotOptimize(decoded.text.data());
     }
     state.SetBytesProcessed(state.iterations() * k50MB);

@@ -4,6 +4,7 @@
 #include "documents/SafeFileWriter.h"
 #include "documents/TextCodec.h"
 #include "documents/WriteFailure.h"
+#include "platform/LineEnds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ bool ReadTextFile(app::frmEditor& editor, const QString& path) {
         decoded = decodeText(bytes);
     } // the bytes go before the editor takes its own copy of the text
     // The control accepts every line end, but LF alone is the cheapest for it to take in.
-    toLfLineEnds(decoded.text);
+    platform::toLfLineEnds(decoded.text);
     editor.txtEdit().setText(decoded.text);
     editor.document.encoding = decoded.encoding;
     editor.document.lineEnds = decoded.lineEnds;

@@ -1,5 +1,7 @@
 #include "documents/TextCodec.h"
 
+#include "platform/LineEnds.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -57,25 +59,6 @@ LineEndStyle detectLineEnds(const QByteArray& bytes) {
     return crlfFirst ? LineEndStyle::CrLf : LineEndStyle::Lf;
 }
 
-void toLfLineEnds(QString& text) {
-    const qsizetype first = text.indexOf(QLatin1Char('\r'));
-    if (first < 0)
-        return;
-    QChar* const data = text.data();
-    const qsizetype size = text.size();
-    qsizetype out = first;
-    for (qsizetype in = first; in < size; ++in) {
-        if (data[in] == QLatin1Char('\r')) {
-            data[out++] = QLatin1Char('\n');
-            if (in + 1 < size && data[in + 1] == QLatin1Char('\n'))
-                ++in;
-        } else {
-            data[out++] = data[in];
-        }
-    }
-    text.truncate(out);
-}
-
 DecodedText decodeText(const QByteArray& bytes) {
     DecodedText result;
     result.lineEnds = detectLineEnds(bytes);
@@ -94,7 +77,7 @@ DecodedText decodeText(const QByteArray& bytes) {
 EncodedText encodeText(QString editorText, TextEncoding encoding, LineEndStyle lineEnds) {
     QString text = std::move(editorText);
     if (lineEnds == LineEndStyle::Lf)
-        toLfLineEnds(text);
+        platform::toLfLineEnds(text);
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text += lineEnds == LineEndStyle::Lf ? QLatin1String("\n") : QLatin1String("\r\n");
 

@@ -23,10 +23,6 @@ DecodedText decodeText(const QByteArray& bytes);
 // CRs, gets the new-document style.
 LineEndStyle detectLineEnds(const QByteArray& bytes);
 
-// Turns every CR LF and lone CR into LF, in place and in one pass (QString::replace of a two-character
-// pattern moves the whole rest of the text again for every thousand matches).
-void toLfLineEnds(QString& text);
-
 struct EncodedText {
     QByteArray bytes;
     TextEncoding encoding = TextEncoding::Utf8; // what was actually written

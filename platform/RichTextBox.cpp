@@ -1,6 +1,7 @@
 #include "platform/RichTextBox.h"
 
 #include "platform/Failure.h"
+#include "platform/LineEnds.h"
 #include "platform/Twips.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,11 +19,9 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // CR LF, LF and CR all end a line; Qt's documents end a paragraph with '\n' on the way in.
-QString toDocumentText(const QString& text) {
-    QString result = text;
-    result.replace(kCrLf, QStringLiteral("\n"));
-    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return result;
+QString toDocumentText(QString text) {
+    toLfLineEnds(text);
+    return text;
 }
 
 // Each paragraph separator becomes CR LF, in place from the back: growing a large string moves no memory
