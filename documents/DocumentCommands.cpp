@@ -4,6 +4,7 @@
 #include "app/frmEditor.h"
 #include "documents/DocumentFile.h"
 #include "documents/RecentFiles.h"
+#include "documents/RtfCommands.h"
 #include "documents/StartFolder.h"
 #include "platform/ErrorModes.h"
 
@@ -102,7 +103,11 @@ void mnuSaveZ_Click(app::frmEditor& editor) {
     }
     const QString path = editor.document.CurrentFile;
     bool written = false;
-    skipOnError([&] { written = DocumentFile::WriteTextFile(editor, path); });
+    // A document opened or saved as RTF stays RTF.
+    skipOnError([&] {
+        written = editor.document.isRtf ? DocumentFile::WriteRtfFile(editor, path)
+                                        : DocumentFile::WriteTextFile(editor, path);
+    });
     if (!written)
         return;
     skipOnError([&] { editor.setCaption(QStringLiteral("Zendry: ") + editor.document.CurrentFile); });
@@ -115,8 +120,13 @@ void mnuMRU_Click(app::frmEditor& editor, int slot) {
     if (!item)
         return;
     const QString path = item->text();
-    if (DocumentFile::ReadTextFile(editor, path))
+    // An entry whose file is RTF reopens as RTF.
+    if (DocumentFile::IsRtfFile(path)) {
+        DocumentFile::ReadRtfFile(editor, path);
         editor.document.CurrentFile = path;
+    } else if (DocumentFile::ReadTextFile(editor, path)) {
+        editor.document.CurrentFile = path;
+    }
 }
 
 } // namespace
@@ -127,6 +137,7 @@ void bindCommands(app::frmEditor& editor) {
     app::onClick(editor, QStringLiteral("mnuFileItemOpen"), [&editor] { mnuFileItemOpen_Click(editor); });
     app::onClick(editor, QStringLiteral("mnuSaveZ"), [&editor] { mnuSaveZ_Click(editor); });
     app::onClick(editor, QStringLiteral("mnuFileItemSave"), [&editor] { mnuFileItemSave_Click(editor); });
+    bindRtfCommands(editor);
     for (int slot = 1; slot <= 6; ++slot)
         app::onClick(editor, QStringLiteral("mnuMRU%1").arg(slot),
                      [&editor, slot] { mnuMRU_Click(editor, slot); });

@@ -49,4 +49,27 @@ bool WriteTextFile(app::frmEditor& editor, const QString& path) {
     return true;
 }
 
+bool WriteRtfFile(app::frmEditor& editor, const QString& path) {
+    QString reason;
+    if (!writeFileSafely(path, editor.txtEdit().TextRTF() + "\r\n", &reason)) {
+        reportWriteFailure(editor, path, reason);
+        return false;
+    }
+    editor.document.isRtf = true;
+    return true;
+}
+
+void ReadRtfFile(app::frmEditor& editor, const QString& path) {
+    editor.txtEdit().LoadFile(path, 0);
+    editor.document.isRtf = true;
+    editor.setCaption(QStringLiteral("Zendry: ") + path);
+}
+
+bool IsRtfFile(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "{\\rtf";
+}
+
 } // namespace documents::DocumentFile

@@ -18,4 +18,16 @@ bool ReadTextFile(app::frmEditor& editor, const QString& path);
 // they were, and returns false.
 bool WriteTextFile(app::frmEditor& editor, const QString& path);
 
+// Writes the document as RTF (its RTF text and a line end) to path, as safely as WriteTextFile, and marks the
+// document RTF so that Save keeps it so. A failed write shows why and returns false; the title is the
+// caller's.
+bool WriteRtfFile(app::frmEditor& editor, const QString& path);
+
+// Loads the file at path as RTF, marks the document RTF and titles the window "Zendry: " and the path.
+// Raises the control's failure, changing nothing, when the file cannot be read or is not RTF.
+void ReadRtfFile(app::frmEditor& editor, const QString& path);
+
+// Whether the file at path begins as every RTF file does.
+bool IsRtfFile(const QString& path);
+
 } // namespace documents::DocumentFile
