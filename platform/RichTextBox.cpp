@@ -1,5 +1,6 @@
 #include "platform/RichTextBox.h"
 
+#include "platform/BlockLayout.h"
 #include "platform/Failure.h"
 #include "platform/LineEnds.h"
 #include "platform/Twips.h"
@@ -117,6 +118,7 @@ RichTextBox::RichTextBox(QWidget* parent) : view_(new EditorView(this, parent)) 
     QFont design(QStringLiteral("Arial"));
     design.setPointSizeF(9.0);
     setBaseFont(design);
+    BlockLayout::install(view_); // block-by-block screen layout: an edit costs what it touches
 }
 
 RichTextBox::~RichTextBox() = default;

@@ -1,0 +1,122 @@
+// Setting a 1, 10 and 50 MB text into the shown editor until its first screen is painted, and until the end
+// of the document is scrolled to and painted, against QPlainTextEdit::setPlainText doing the same in the same
+// run.
+#include "GeneratedDocument.h"
+
+#include "platform/RichTextBox.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 900;
+constexpr int kHeight = 700;
+
+enum class Until { FirstPaint, End };
+
+// The editor under test behind one face: set the text, show the end, clear.
+struct Subject {
+    QAbstractScrollArea* view;
+    std::function<void(const QString&)> setText;
+    std::function<QRect()> endCaret; // where a caret at the end of the document would be drawn
+};
+
+void measure(benchmark::State& state, const Subject& subject, qsizetype megabytes, Until until) {
+    const QString& text = benchtext::documentOf(megabytes);
+    QScrollBar* bar = subject.view->verticalScrollBar();
+    for (auto _ : state) {
+        subject.setText(text);
+        if (until == Until::End)
+            bar->setValue(bar->maximum());
+        subject.view->viewport()->repaint();
+        state.PauseTiming();
+        if (until == Until::End && !subject.view->viewport()->rect().contains(subject.endCaret())) {
+            state.SkipWithError("the end of the document is not shown");
+            break;
+        }
+        subject.setText(QString());
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void openZendry(benchmark::State& state, qsizetype megabytes, Until until) {
+    QWidget host;
+    host.resize(kWidth, kHeight);
+    platform::RichTextBox box(&host);
+    box.widget()->setGeometry(0, 0, kWidth, kHeight);
+    host.show();
+    QApplication::processEvents();
+    QTextEdit* edit = box.widget();
+    measure(state,
+            {edit, [&box](const QString& text) { box.setText(text); },
+             [edit] {
+                 QTextCursor end(edit->document());
+                 end.movePosition(QTextCursor::End);
+                 return edit->cursorRect(end);
+             }},
+            megabytes, until);
+}
+
+void openFloor(benchmark::State& state, qsizetype megabytes, Until until) {
+    QPlainTextEdit edit;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.0);
+    edit.setFont(font);
+    edit.resize(kWidth, kHeight);
+    edit.show();
+    QApplication::processEvents();
+    measure(state,
+            {&edit, [&edit](const QString& text) { edit.setPlainText(text); },
+             [&edit] {
+                 QTextCursor end(edit.document());
+                 end.movePosition(QTextCursor::End);
+                 return edit.cursorRect(end);
+             }},
+            megabytes, until);
+}
+
+void registerAll() {
+    for (const qsizetype megabytes : {1, 10, 50}) {
+        const int iterations = megabytes == 1 ? 20 : megabytes == 10 ? 5 : 3;
+        for (const Until until : {Until::FirstPaint, Until::End}) {
+            const std::string suffix = "/" + std::to_string(megabytes) + "MB/" +
+                                       (until == Until::FirstPaint ? "first-paint" : "end");
+            benchmark::RegisterBenchmark(("BM_Open/zendry" + suffix).c_str(), openZendry, megabytes, until)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(iterations);
+            benchmark::RegisterBenchmark(("BM_Open/floor" + suffix).c_str(), openFloor, megabytes, until)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(iterations);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    {
+        // Whoever shows text first loads the font database; neither figure should carry that.
+        QTextEdit warmUp;
+        warmUp.setPlainText(QStringLiteral("warm up"));
+        warmUp.show();
+        QApplication::processEvents();
+    }
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
