@@ -33,6 +33,11 @@ struct Subject {
 void measure(benchmark::State& state, const Subject& subject, qsizetype megabytes, Until until) {
     const QString& text = benchtext::documentOf(megabytes);
     QScrollBar* bar = subject.view->verticalScrollBar();
+    // One untimed round first: the allocator and the glyph caches start warm for both editors.
+    subject.setText(text);
+    subject.view->viewport()->repaint();
+    subject.setText(QString());
+    QApplication::processEvents();
     for (auto _ : state) {
         subject.setText(text);
         if (until == Until::End)
@@ -87,7 +92,7 @@ void openFloor(benchmark::State& state, qsizetype megabytes, Until until) {
 
 void registerAll() {
     for (const qsizetype megabytes : {1, 10, 50}) {
-        const int iterations = megabytes == 1 ? 20 : megabytes == 10 ? 5 : 3;
+        const int iterations = megabytes == 1 ? 40 : megabytes == 10 ? 6 : 3;
         for (const Until until : {Until::FirstPaint, Until::End}) {
             const std::string suffix = "/" + std::to_string(megabytes) + "MB/" +
                                        (until == Until::FirstPaint ? "first-paint" : "end");
