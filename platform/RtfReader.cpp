@@ -1030,7 +1030,8 @@ void build(const ParsedDocument& parsed, QTextDocument& doc) {
         }
         for (size_t r = para.firstRun; r < endRun; ++r) {
             const Run& run = runs[r];
-            cursor.insertText(QString(parsed.text.constData() + run.start, run.length),
+            // insertText copies the characters, so a view of the parsed text is enough.
+            cursor.insertText(QString::fromRawData(parsed.text.constData() + run.start, run.length),
                               formats.get(run.format));
         }
     }

@@ -38,10 +38,9 @@ QByteArray run(const QString& program, const QStringList& arguments, const QByte
     return process.readAllStandardOutput();
 }
 
-#define REQUIRE_TOOL(name, path)                                                                             \
-    const QString path = QStandardPaths::findExecutable(QStringLiteral(name));                               \
-    if (path.isEmpty())                                                                                      \
-    GTEST_SKIP() << name " is not installed (scripts/deps.sh installs it)"
+QString tool(const char* name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
 
 QStringList words(const QString& text) {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -103,7 +102,9 @@ TEST(RtfInterop, PandocSampleFixtureLoadsWithTextBoldItalicAndAlignment) {
 
 // The same, from the pandoc installed here, whatever its version writes.
 TEST(RtfInterop, RtfThatPandocWritesNowLoadsWithTextBoldItalicAndAlignment) {
-    REQUIRE_TOOL("pandoc", pandoc);
+    const QString pandoc = tool("pandoc");
+    if (pandoc.isEmpty())
+        GTEST_SKIP() << "pandoc is not installed (scripts/deps.sh installs it)";
     const QByteArray rtf = run(pandoc,
                                {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("markdown"),
                                 QStringLiteral("-t"), QStringLiteral("rtf")},
@@ -143,7 +144,9 @@ void buildSample(QTextDocument& doc) {
 }
 
 TEST(RtfInterop, PandocReadsOurRtfWithTheSameTextAndStyles) {
-    REQUIRE_TOOL("pandoc", pandoc);
+    const QString pandoc = tool("pandoc");
+    if (pandoc.isEmpty())
+        GTEST_SKIP() << "pandoc is not installed (scripts/deps.sh installs it)";
     QTextDocument doc;
     buildSample(doc);
     const QByteArray rtf = writeDocument(doc, kBase) + "\r\n";
@@ -161,7 +164,9 @@ TEST(RtfInterop, PandocReadsOurRtfWithTheSameTextAndStyles) {
 }
 
 TEST(RtfInterop, UnrtfReadsOurRtfWithTheSameText) {
-    REQUIRE_TOOL("unrtf", unrtf);
+    const QString unrtf = tool("unrtf");
+    if (unrtf.isEmpty())
+        GTEST_SKIP() << "unrtf is not installed (scripts/deps.sh installs it)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QTextDocument doc;
