@@ -133,13 +133,18 @@ TEST_F(LargeDocument, ACaretSentFarIsShown) {
     }
 }
 
-// Heights are summed in 32 bits: a document taller than 2^30 sixty-fourths of a pixel counts whole pixels.
+// Heights are summed in 32 bits: a document taller than 2^30 sixty-fourths of a pixel counts whole pixels, so
+// one taller than 2^32 sixty-fourths still has the right height.
 TEST(VeryTallDocument, KeepsItsHeightAndFindsItsLastBlock) {
     EditorPair pair(300, false, QSize(300, 200));
-    pair.ours.document()->setPlainText(QString(1200000, QLatin1Char('\n')));
+    QFont large = pair.ours.document()->defaultFont();
+    large.setPointSizeF(200); // about 300 pixels a line: 300,000 lines pass 2^32 sixty-fourths
+    pair.ours.document()->setDefaultFont(large);
+    pair.ours.document()->setPlainText(QString(300000, QLatin1Char('\n')));
     QApplication::processEvents();
     const QTextDocument* doc = pair.ours.document();
     const QRectF first = pair.layout->blockBoundingRect(doc->firstBlock());
+    ASSERT_GT(first.height() * doc->blockCount() * 64, 4294967296.0);
     const qreal expected = first.height() * doc->blockCount() + 2 * doc->documentMargin();
     EXPECT_NEAR(pair.layout->documentSize().height(), expected, 2.0);
     const QRectF last = pair.layout->blockBoundingRect(doc->lastBlock());
