@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -87,6 +88,19 @@ void BM_WriteTextFile_floor(benchmark::State& state, const char* lineEnd) {
     state.SetBytesProcessed(state.iterations() * k50MB);
 }
 
+// The floor of the write row: QSaveFile writing bytes already encoded, as WriteTextFile's own save does.
+void BM_WriteTextFile_floor_savefile(benchmark::State& state) {
+    Workspace work("\n");
+    const QByteArray bytes = generatedFile(k50MB, "\n");
+    for (auto _ : state) {
+        QSaveFile file(work.path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        benchmark::DoNotOptimize(file.commit());
+    }
+    state.SetBytesProcessed(state.iterations() * k50MB);
+}
+
 // The file form alone, without the editor: decoding with line ends made LF, and encoding back.
 void BM_decodeText(benchmark::State& state, const char* lineEnd, bool windows1252) {
     QByteArray bytes = generatedFile(k50MB, lineEnd);
@@ -154,6 +168,9 @@ BENCHMARK_CAPTURE(BM_WriteTextFile_floor, LF, "\n")
     ->Name("BM_WriteTextFile/floor/50MB/LF")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(BM_WriteTextFile_floor_savefile)
+    ->Name("BM_WriteTextFile/floor_savefile/50MB")
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",

@@ -3,11 +3,15 @@
 // run.
 #include "GeneratedDocument.h"
 
+#include "app/frmEditor.h"
+#include "documents/DocumentFile.h"
 #include "platform/RichTextBox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -72,6 +76,40 @@ void openZendry(benchmark::State& state, qsizetype megabytes, Until until) {
             megabytes, until);
 }
 
+// The open command's own read: the file from disk through DocumentFile::ReadTextFile into a shown editor
+// window, decoding and line ends included.
+void openZendryFile(benchmark::State& state, qsizetype megabytes, Until until) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.txt"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(benchtext::documentOf(megabytes).toUtf8());
+    }
+    app::EditorServices services;
+    services.endProgram = [] {};
+    app::frmEditor editor(std::move(services));
+    editor.Load();
+    editor.resize(kWidth, kHeight);
+    QApplication::processEvents();
+    platform::RichTextBox& box = editor.txtEdit();
+    QTextEdit* edit = box.widget();
+    measure(state,
+            {edit,
+             [&](const QString& text) {
+                 if (text.isEmpty())
+                     box.setText(text);
+                 else
+                     documents::DocumentFile::ReadTextFile(editor, path);
+             },
+             [edit] {
+                 QTextCursor end(edit->document());
+                 end.movePosition(QTextCursor::End);
+                 return edit->cursorRect(end);
+             }},
+            megabytes, until);
+}
+
 void openFloor(benchmark::State& state, qsizetype megabytes, Until until) {
     QPlainTextEdit edit;
     QFont font(QStringLiteral("Arial"));
@@ -99,6 +137,10 @@ void registerAll() {
             benchmark::RegisterBenchmark(("BM_Open/zendry" + suffix).c_str(), openZendry, megabytes, until)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(iterations);
+            benchmark::RegisterBenchmark(("BM_Open/readtextfile" + suffix).c_str(), openZendryFile, megabytes,
+                                         until)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(iterations);
             benchmark::RegisterBenchmark(("BM_Open/floor" + suffix).c_str(), openFloor, megabytes, until)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(iterations);
@@ -111,6 +153,9 @@ void registerAll() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The editor window's settings go to a folder of the run's own, never the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     {
         // Whoever shows text first loads the font database; neither figure should carry that.

@@ -1,9 +1,12 @@
 // Writing and reading a 10 MB formatted document as RTF, beside what Qt needs to lay the same document out.
+#include "platform/RichTextBox.h"
 #include "platform/RtfReader.h"
 #include "platform/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -211,6 +214,56 @@ BENCHMARK_CAPTURE(BM_RtfLoadIntoTextEdit10MB, into_its_document, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK_CAPTURE(BM_RtfLoadIntoTextEdit10MB, swapped_in, true)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The editor control's own load and write of the typical document: LoadFile from disk into a shown control
+// until painted, and TextRTF of it beside Qt's toHtml of the same document.
+struct ShownControl {
+    QWidget host;
+    platform::RichTextBox box{&host};
+    ShownControl() {
+        host.resize(900, 700);
+        box.widget()->setGeometry(0, 0, 900, 700);
+        host.show();
+        QApplication::processEvents();
+    }
+};
+
+void BM_LoadFile_zendry(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("typical.rtf"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(rtf(Density::Typical));
+    }
+    ShownControl control;
+    for (auto _ : state) {
+        control.box.LoadFile(path, 0);
+        control.box.widget()->viewport()->repaint();
+        state.PauseTiming();
+        control.box.setText(QString());
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadFile_zendry)->Name("BM_LoadFile/zendry/10MB")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TextRTF_zendry(benchmark::State& state) {
+    ShownControl control;
+    const QByteArray data = rtf(Density::Typical);
+    platform::rtf::readDocument(data, *control.box.document());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(control.box.TextRTF());
+}
+BENCHMARK(BM_TextRTF_zendry)->Name("BM_TextRTF/zendry/10MB")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TextRTF_floor(benchmark::State& state) {
+    ShownControl control;
+    platform::rtf::readDocument(rtf(Density::Typical), *control.box.document());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(control.box.document()->toHtml());
+}
+BENCHMARK(BM_TextRTF_floor)->Name("BM_TextRTF/floor/10MB")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
