@@ -58,6 +58,10 @@ frmEditor::frmEditor(EditorServices services, QWidget* parent)
          platform::twipsToPixels(2040, platform::screenDpiY()));
 
     buildMenuTree(*this);
+    // Every command binds by name; one index saves a search of the whole widget tree for each.
+    for (QAction* item : findChildren<QAction*>())
+        if (!item->objectName().isEmpty())
+            menuItems_.insert(item->objectName(), item);
     bindMenuCommands(*this);
     documents::bindCommands(*this);
     find::bindCommands(*this);
@@ -69,6 +73,8 @@ frmEditor::frmEditor(EditorServices services, QWidget* parent)
 frmEditor::~frmEditor() = default;
 
 QAction* frmEditor::menuItem(const QString& name) const {
+    if (QAction* item = menuItems_.value(name))
+        return item;
     return findChild<QAction*>(name);
 }
 QMenu* frmEditor::menu(const QString& name) const {

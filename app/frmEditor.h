@@ -13,7 +13,9 @@
 #include "print/PrintState.h"
 #include "settings/RegistryStore.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -85,6 +87,7 @@ private:
     QLabel* Label1_;
     platform::CommonDialog CMDialog1_;
     platform::FormWindow form_;
+    QHash<QString, QPointer<QAction>> menuItems_;
     bool ending_ = false;
 };
 

@@ -44,36 +44,41 @@ void BM_Text_floor_50MB(benchmark::State& state) {
 }
 
 // First run each time: the settings file is removed before every start.
+// First run each time: the settings file is removed before every start. Closing the window is not timed.
 void BM_Startup_zendry(benchmark::State& state) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     for (auto _ : state) {
-        QDir(config.path()).removeRecursively();
+        state.PauseTiming();
+        QDir(config.path() + QStringLiteral("/Tamrel")).removeRecursively();
+        state.ResumeTiming();
         app::EditorServices services;
         services.endProgram = [] {};
-        app::frmEditor editor(std::move(services));
-        editor.Load();
+        auto editor = std::make_unique<app::frmEditor>(std::move(services));
+        editor->Load();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(editor.isVisible());
+        benchmark::DoNotOptimize(editor->isVisible());
         state.PauseTiming();
-        editor.hide();
+        editor.reset();
+        QApplication::processEvents();
         state.ResumeTiming();
     }
 }
 
 void BM_Startup_floor(benchmark::State& state) {
     for (auto _ : state) {
-        QMainWindow window;
-        QMenuBar* bar = window.menuBar();
+        auto window = std::make_unique<QMainWindow>();
+        QMenuBar* bar = window->menuBar();
         for (const char* title : {"&File", "&Edit"})
             bar->addMenu(QLatin1String(title))->addAction(QStringLiteral("Item"));
-        auto* edit = new QTextEdit(&window);
-        window.setCentralWidget(edit);
-        window.show();
+        auto* edit = new QTextEdit(window.get());
+        window->setCentralWidget(edit);
+        window->show();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(window.isVisible());
+        benchmark::DoNotOptimize(window->isVisible());
         state.PauseTiming();
-        window.hide();
+        window.reset();
+        QApplication::processEvents();
         state.ResumeTiming();
     }
 }

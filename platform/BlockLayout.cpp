@@ -150,6 +150,8 @@ void BlockLayout::updateGeometry() {
 
 // An estimate needs a line height and how many characters fill a line: both from a sample in the
 // document's font.
+// Measured only when an estimate is about to be used: a small document never needs one, and start-up
+// changes the width several times.
 void BlockLayout::updateEstimates() {
     const QTextDocument* doc = document();
     const QFont font = doc->defaultFont();
@@ -368,6 +370,7 @@ void BlockLayout::coarsenUnitsIfNeeded() {
 
 // Every block goes back to an estimate, stored in the current unit; what is shown is laid out again.
 void BlockLayout::restoreAll() {
+    updateEstimates();
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
         block.clearLayout();
         storeHeight(block, estimatedHeight(block));
@@ -514,7 +517,6 @@ void BlockLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     updateGeometry();
     const bool reflow = !geometryKnown_ || !(before == geometry_);
     geometryKnown_ = true;
-    updateEstimates();
 
     QTextBlock first = doc->findBlock(from);
     QTextBlock last = doc->findBlock(qMax(0, from + charsAdded));
@@ -536,7 +538,8 @@ void BlockLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
             if (block == last)
                 break;
         }
-    } else if (unit_ == 1 && toReal(totalHeight()) +
+    } else if (updateEstimates();
+               unit_ == 1 && toReal(totalHeight()) +
                                      (last.blockNumber() - first.blockNumber() + 1 + chars / charsPerLine_) *
                                          toReal(lineHeight_) >
                                  kUnitLimit / 64.0) {

@@ -463,12 +463,17 @@ void RichTextBox::applyWrap() {
         applyTargetWrap();
         return;
     }
+    // Each setter lays the whole document out again, even for the value it already has.
     if (rightMargin_ <= 0) {
-        view_->setLineWrapMode(QTextEdit::WidgetWidth);
+        if (view_->lineWrapMode() != QTextEdit::WidgetWidth)
+            view_->setLineWrapMode(QTextEdit::WidgetWidth);
         return;
     }
-    view_->setLineWrapMode(QTextEdit::FixedPixelWidth);
-    view_->setLineWrapColumnOrWidth(qMax(1, twipsToPixels(rightMargin_, screenDpiX())));
+    const int width = qMax(1, twipsToPixels(rightMargin_, screenDpiX()));
+    if (view_->lineWrapColumnOrWidth() != width)
+        view_->setLineWrapColumnOrWidth(width);
+    if (view_->lineWrapMode() != QTextEdit::FixedPixelWidth)
+        view_->setLineWrapMode(QTextEdit::FixedPixelWidth);
 }
 
 int RichTextBox::Left() const {
