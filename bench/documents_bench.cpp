@@ -1,6 +1,7 @@
 // Reading and writing a 50 MB plain-text document through the editor, each against a floor measured in the
 // same run: the same bytes read, decoded and handed to a bare QTextDocument, or taken out of it, encoded and
 // written with a plain QFile.
+#include "BenchMain.h"
 #include "app/frmEditor.h"
 #include "documents/DocumentFile.h"
 #include "documents/TextCodec.h"
@@ -173,14 +174,5 @@ BENCHMARK(BM_WriteTextFile_floor_savefile)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    // The editor's settings go to a folder of the run's own, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::run(argc, argv);
 }

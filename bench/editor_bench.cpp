@@ -1,5 +1,6 @@
 // The editor control's whole text, and start-up until the window is shown, each against a floor measured in
 // the same run.
+#include "BenchMain.h"
 #include "app/frmEditor.h"
 #include "platform/RichTextBox.h"
 
@@ -91,18 +92,5 @@ BENCHMARK(BM_Startup_zendry)->Name("BM_Startup/zendry")->Unit(benchmark::kMillis
 BENCHMARK(BM_Startup_floor)->Name("BM_Startup/floor")->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    {
-        // Whoever shows text first loads the font database; neither figure should carry that.
-        QTextEdit warmUp;
-        warmUp.setPlainText(QStringLiteral("warm up"));
-        warmUp.show();
-        QApplication::processEvents();
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::run(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The directional search over 10 MB with case ignored, the next match at the far end of the searched range,
 // against Qt's own case-insensitive search over the same text (floor) and against a case-sensitive search of
 // a text upper-cased beforehand (floor_prefolded, the fold not timed).
+#include "BenchMain.h"
 #include "find/DirectionalSearch.h"
 #include "find/FindState.h"
 #include "platform/RichTextBox.h"
@@ -169,11 +170,5 @@ BENCHMARK(BM_FindInDirectionUp_floor)
     ->Iterations(10);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::run(argc, argv);
 }

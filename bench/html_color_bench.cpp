@@ -1,6 +1,7 @@
 // Color HTML Tags on large HTML texts, against the floor of the same red spans applied in one edit block to
 // a document that has no layout.
 
+#include "BenchMain.h"
 #include "format/HtmlTagColoring.h"
 #include "platform/RichTextBox.h"
 
@@ -130,13 +131,5 @@ BENCHMARK(ColorHtmlTagsThroughFullLayout)->Arg(1)->Arg(10)->Unit(benchmark::kMil
 BENCHMARK(RedSpansWithoutLayout)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::run(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Setting a 1, 10 and 50 MB text into the shown editor until its first screen is painted, and until the end
 // of the document is scrolled to and painted, against QPlainTextEdit::setPlainText doing the same in the same
 // run.
+#include "BenchMain.h"
 #include "GeneratedDocument.h"
 
 #include "app/frmEditor.h"
@@ -151,22 +152,5 @@ void registerAll() {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    // The editor window's settings go to a folder of the run's own, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    {
-        // Whoever shows text first loads the font database; neither figure should carry that.
-        QTextEdit warmUp;
-        warmUp.setPlainText(QStringLiteral("warm up"));
-        warmUp.show();
-        QApplication::processEvents();
-    }
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::run(argc, argv, registerAll);
 }

@@ -1,5 +1,6 @@
 // Printing a 100-page document to PDF: the Print command (the printer layout on screen, then every page)
 // and PrintRTF alone, against Qt's own QTextDocument::print of the same document, measured in the same run.
+#include "BenchMain.h"
 #include "app/frmEditor.h"
 #include "platform/Printer.h"
 #include "platform/RichTextBox.h"
@@ -102,18 +103,5 @@ BENCHMARK(BM_PrintRTF_zendry)->Name("BM_PrintRTF/zendry/100pages")->Unit(benchma
 BENCHMARK(BM_Print_floor)->Name("BM_Print/floor/100pages")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    {
-        // Whoever shows text first loads the font database; no figure should carry that.
-        QTextEdit warmUp;
-        warmUp.setPlainText(QStringLiteral("warm up"));
-        warmUp.show();
-        QApplication::processEvents();
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::run(argc, argv);
 }

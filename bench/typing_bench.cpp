@@ -1,5 +1,6 @@
 // One typed character at the start, in the middle and at the end of a 10 MB and a 50 MB document, until the
 // shown editor has repainted, against the same in a QPlainTextEdit holding the same text, in the same run.
+#include "BenchMain.h"
 #include "GeneratedDocument.h"
 
 #include "platform/RichTextBox.h"
@@ -93,19 +94,5 @@ void registerAll() {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    {
-        // Whoever shows text first loads the font database; neither figure should carry that.
-        QTextEdit warmUp;
-        warmUp.setPlainText(QStringLiteral("warm up"));
-        warmUp.show();
-        QApplication::processEvents();
-    }
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::run(argc, argv, registerAll);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -92,6 +93,25 @@ HKEY remember(OpenKey key) {
     return handle;
 }
 
+// Keys outside the program's own subtree: an ancestor of it opens, empty and read-only; anything else gives
+// outsideStatus. Returns nothing for a key of the store, whose path below the program's key goes to below.
+std::optional<long> openOutsideStore(HKEY root, const QString& subKey, HKEY* result, long outsideStatus,
+                                     QString* below) {
+    if (!isRoot(root) || !result)
+        return ERROR_INVALID_HANDLE;
+    const QString path = normalise(subKey);
+    switch (locate(root, path, below)) {
+    case Place::Outside:
+        return outsideStatus;
+    case Place::Ancestor:
+        *result = remember({path, false, false});
+        return ERROR_SUCCESS;
+    case Place::InStore:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString RegistryFilePath() {
@@ -102,19 +122,9 @@ QString RegistryFilePath() {
 }
 
 long RegCreateKeyA(HKEY root, const QString& subKey, HKEY* result) {
-    if (!isRoot(root) || !result)
-        return ERROR_INVALID_HANDLE;
     QString below;
-    const QString path = normalise(subKey);
-    switch (locate(root, path, &below)) {
-    case Place::Outside:
-        return ERROR_ACCESS_DENIED;
-    case Place::Ancestor:
-        *result = remember({path, false, false});
-        return ERROR_SUCCESS;
-    case Place::InStore:
-        break;
-    }
+    if (const auto status = openOutsideStore(root, subKey, result, ERROR_ACCESS_DENIED, &below))
+        return *status;
     auto store = openStore();
     if (store->status() == QSettings::AccessError)
         return ERROR_ACCESS_DENIED;
@@ -135,19 +145,9 @@ long RegCreateKeyA(HKEY root, const QString& subKey, HKEY* result) {
 }
 
 long RegOpenKeyExA(HKEY root, const QString& subKey, std::uint32_t, std::uint32_t access, HKEY* result) {
-    if (!isRoot(root) || !result)
-        return ERROR_INVALID_HANDLE;
     QString below;
-    const QString path = normalise(subKey);
-    switch (locate(root, path, &below)) {
-    case Place::Outside:
-        return ERROR_FILE_NOT_FOUND;
-    case Place::Ancestor:
-        *result = remember({path, false, false});
-        return ERROR_SUCCESS;
-    case Place::InStore:
-        break;
-    }
+    if (const auto status = openOutsideStore(root, subKey, result, ERROR_FILE_NOT_FOUND, &below))
+        return *status;
     auto store = openStore();
     if (!keyExists(*store, below))
         return ERROR_FILE_NOT_FOUND;

@@ -71,6 +71,13 @@ void RegistryStore::RegSplitPath(QString& path, HKEY& root) {
     }
 }
 
+bool RegistryStore::split(const QString& path, QString& subKey, HKEY& root) {
+    subKey = path;
+    root = 0;
+    RegSplitPath(subKey, root);
+    return root != 0;
+}
+
 long RegistryStore::queryText(HKEY key, const QString& name, QString* text) {
     QString buffer(static_cast<int>(kBufferLength), QLatin1Char(' '));
     std::uint32_t length = kBufferLength;
@@ -85,10 +92,8 @@ long RegistryStore::queryText(HKEY key, const QString& name, QString* text) {
 }
 
 void RegistryStore::RegCreateKeyPath(const QString& path) {
-    QString subKey = path;
-    RegRootHandle = 0;
-    RegSplitPath(subKey, RegRootHandle);
-    if (RegRootHandle == 0)
+    QString subKey;
+    if (!split(path, subKey, RegRootHandle))
         return;
     RegStatus = RegCreateKeyA(RegRootHandle, subKey, &RegKeyHandle);
     if (RegStatus == ERROR_SUCCESS)
@@ -96,10 +101,8 @@ void RegistryStore::RegCreateKeyPath(const QString& path) {
 }
 
 void RegistryStore::RegSetString(const QString& path, const QString& name, const QString& value) {
-    QString subKey = path;
-    RegRootHandle = 0;
-    RegSplitPath(subKey, RegRootHandle);
-    if (RegRootHandle == 0)
+    QString subKey;
+    if (!split(path, subKey, RegRootHandle))
         return;
     RegStatus = RegOpenKeyExA(RegRootHandle, subKey, 0, KEY_WRITE, &RegKeyHandle);
     if (RegStatus != ERROR_SUCCESS)
@@ -110,10 +113,8 @@ void RegistryStore::RegSetString(const QString& path, const QString& name, const
 }
 
 QVariant RegistryStore::RegGetString(const QString& path, const QString& name) {
-    QString subKey = path;
-    RegRootHandle = 0;
-    RegSplitPath(subKey, RegRootHandle);
-    if (RegRootHandle == 0)
+    QString subKey;
+    if (!split(path, subKey, RegRootHandle))
         return QVariant();
     RegStatus = RegOpenKeyExA(RegRootHandle, subKey, 0, KEY_READ, &RegKeyHandle);
     if (RegStatus != ERROR_SUCCESS)
@@ -127,10 +128,9 @@ QVariant RegistryStore::RegGetString(const QString& path, const QString& name) {
 }
 
 bool RegistryStore::RegCreateKeyReporting(const QString& path) {
-    QString subKey = path;
+    QString subKey;
     HKEY root = 0;
-    RegSplitPath(subKey, root);
-    if (root == 0)
+    if (!split(path, subKey, root))
         return false;
     HKEY key = 0;
     const long status = RegCreateKeyA(root, subKey, &key);
@@ -143,10 +143,9 @@ bool RegistryStore::RegCreateKeyReporting(const QString& path) {
 }
 
 bool RegistryStore::RegSetStringReporting(const QString& path, const QString& name, const QString& value) {
-    QString subKey = path;
+    QString subKey;
     HKEY root = 0;
-    RegSplitPath(subKey, root);
-    if (root == 0)
+    if (!split(path, subKey, root))
         return false;
     HKEY key = 0;
     long status = RegOpenKeyExA(root, subKey, 0, KEY_WRITE, &key);
@@ -163,10 +162,9 @@ bool RegistryStore::RegSetStringReporting(const QString& path, const QString& na
 
 QString RegistryStore::RegGetStringReporting(const QString& path, const QString& name) {
     const QString marker = QStringLiteral("REGISTRY_ERROR");
-    QString subKey = path;
+    QString subKey;
     HKEY root = 0;
-    RegSplitPath(subKey, root);
-    if (root == 0)
+    if (!split(path, subKey, root))
         return marker;
     HKEY key = 0;
     long status = RegOpenKeyExA(root, subKey, 0, KEY_READ, &key);

@@ -45,6 +45,9 @@ public:
     QString readText(const QString& path, const QString& name) { return RegGetString(path, name).toString(); }
 
 private:
+    // Splits a private copy of path, since RegSplitPath rewrites its argument; false when the path is
+    // malformed or its root unknown.
+    bool split(const QString& path, QString& subKey, platform::HKEY& root);
     // Reads the value into the fixed 255-character buffer and gives back the text the way the store's
     // contract says: leading spaces dropped, the terminator removed.
     long queryText(platform::HKEY key, const QString& name, QString* text);
