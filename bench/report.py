@@ -20,14 +20,21 @@ def read_rows(path):
     return rows
 
 
-def run_benchmarks(bench_dir, exe):
-    """Real time in milliseconds of every benchmark of one executable."""
+def name_filter(names):
+    """A --benchmark_filter that runs just these benchmarks (and not the others an executable holds)."""
+    def escape(name):
+        return "".join("\\" + c if c in ".^$*+?()[]{}|\\" else c for c in name)
+    return "^(" + "|".join(escape(n) for n in sorted(names)) + ")(/|$)"
+
+
+def run_benchmarks(bench_dir, exe, names):
+    """Real time in milliseconds of the named benchmarks of one executable."""
     with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as out:
         out_path = out.name
     try:
-        subprocess.run([os.path.join(bench_dir, exe), "--benchmark_out=" + out_path,
-                        "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        subprocess.run([os.path.join(bench_dir, exe), "--benchmark_filter=" + name_filter(names),
+                        "--benchmark_out=" + out_path, "--benchmark_out_format=json"], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(out_path, encoding="utf-8") as f:
             data = json.load(f)
     finally:
@@ -65,7 +72,8 @@ def main():
             else:
                 unit = "ms"
                 if exe not in timings:
-                    timings[exe] = run_benchmarks(bench_dir, exe)
+                    names = {n for _, e, f, fl, _ in rows if e == exe for n in (f, fl)}
+                    timings[exe] = run_benchmarks(bench_dir, exe, names)
                 fig, flo = timings[exe][figure], timings[exe][floor]
             ratio = fig / flo if flo > 0 else float("inf")
             verdict = "ok" if ratio <= bound else "over"
