@@ -37,7 +37,9 @@ bool ReadTextFile(app::frmEditor& editor, const QString& path) {
 
 bool WriteTextFile(app::frmEditor& editor, const QString& path) {
     DocumentState& document = editor.document;
-    const EncodedText encoded = encodeText(editor.txtEdit().Text(), document.encoding, document.lineEnds);
+    platform::RichTextBox& box = editor.txtEdit();
+    const EncodedText encoded = encodeText(document.lineEnds == LineEndStyle::Lf ? box.TextLf() : box.Text(),
+                                           document.encoding, document.lineEnds);
     QString reason;
     if (!writeFileSafely(path, encoded.bytes, &reason)) {
         reportWriteFailure(editor, path, reason);

@@ -88,12 +88,10 @@ EncodedText encodeText(QString editorText, TextEncoding encoding, LineEndStyle l
             return result;
         result.encoding = TextEncoding::Utf8;
     }
-    QStringEncoder utf8(QStringEncoder::Utf8, result.encoding == TextEncoding::Utf8WithBom
-                                                  ? QStringEncoder::Flag::WriteBom
-                                                  : QStringEncoder::Flag::Default);
-    result.bytes = utf8.encode(text);
-    if (result.encoding == TextEncoding::Utf8WithBom && result.bytes.isEmpty())
-        result.bytes = kUtf8Bom; // the encoder writes no mark for an empty text
+    // QString::toUtf8 takes the fast path for ASCII that the general encoder lacks.
+    result.bytes = text.toUtf8();
+    if (result.encoding == TextEncoding::Utf8WithBom)
+        result.bytes.prepend(kUtf8Bom);
     return result;
 }
 

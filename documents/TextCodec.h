@@ -28,9 +28,9 @@ struct EncodedText {
     TextEncoding encoding = TextEncoding::Utf8; // what was actually written
 };
 
-// editorText ends its lines with CR LF, as the editor's Text gives it. Line ends become lineEnds; a text that
-// does not end with a line end gains one, an empty text stays empty. A Windows-1252 document whose text no
-// longer fits that code page is written as UTF-8 rather than lose characters.
+// editorText ends its lines with CR LF, as the editor's Text gives it, or with LF. Line ends become lineEnds;
+// a text that does not end with a line end gains one, an empty text stays empty. A Windows-1252 document
+// whose text no longer fits that code page is written as UTF-8 rather than lose characters.
 EncodedText encodeText(QString editorText, TextEncoding encoding, LineEndStyle lineEnds);
 
 } // namespace documents

@@ -1,22 +1,26 @@
 #include "platform/LineEnds.h"
 
+#include <cstring>
+
 namespace platform {
 
 void toLfLineEnds(QString& text) {
-    const qsizetype first = text.indexOf(QLatin1Char('\r'));
-    if (first < 0)
+    qsizetype in = text.indexOf(QLatin1Char('\r'));
+    if (in < 0)
         return;
     QChar* const data = text.data();
     const qsizetype size = text.size();
-    qsizetype out = first;
-    for (qsizetype in = first; in < size; ++in) {
-        if (data[in] == QLatin1Char('\r')) {
-            data[out++] = QLatin1Char('\n');
-            if (in + 1 < size && data[in + 1] == QLatin1Char('\n'))
-                ++in;
-        } else {
-            data[out++] = data[in];
-        }
+    qsizetype out = in;
+    // From one CR to the next, the characters between move down as one block.
+    while (in < size) {
+        data[out++] = QLatin1Char('\n');
+        if (++in < size && data[in] == QLatin1Char('\n'))
+            ++in;
+        const qsizetype next = text.indexOf(QLatin1Char('\r'), in);
+        const qsizetype end = next < 0 ? size : next;
+        std::memmove(data + out, data + in, static_cast<size_t>(end - in) * sizeof(QChar));
+        out += end - in;
+        in = end;
     }
     text.truncate(out);
 }

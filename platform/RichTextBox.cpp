@@ -160,6 +160,10 @@ QString RichTextBox::Text() const {
     return fromDocumentText(document()->toRawText(), document()->blockCount() - 1);
 }
 
+QString RichTextBox::TextLf() const {
+    return document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
 void RichTextBox::setText(const QString& text) {
     document()->setPlainText(toDocumentText(text));
     applyWrap();

@@ -66,6 +66,8 @@ public:
     // Whole plain text, every line end CR LF; setting accepts CR LF, LF and CR.
     QString Text() const;
     void setText(const QString& text);
+    // Text with every line end a single LF, as a file with LF line ends holds it; cheaper than Text.
+    QString TextLf() const;
     std::int64_t TextLength() const;
 
     std::int64_t SelStart() const;
@@ -144,7 +146,8 @@ private:
     EditorView* view_;
     int rightMargin_ = 0;
 
-    // ---- Printer layout and page drawing: the target-device and format-range messages (RichTextBoxPrint.cpp)
+    // ---- Printer layout and page drawing: the target-device and format-range messages
+    // (RichTextBoxPrint.cpp)
 public:
     // Lays the lines out lineWidthTwips wide, breaking them where the printed lines break, until RightMargin
     // is next set. The device is kept as given, a null one included. A width below one twip raises a

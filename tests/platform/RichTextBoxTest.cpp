@@ -32,6 +32,7 @@ TEST_P(RichTextBoxText, ShowsEveryLineEndAsCrLfAndKeepsTheRest) {
     box.setText(GetParam().assigned);
     EXPECT_EQ(box.Text(), GetParam().shown);
     EXPECT_EQ(box.TextLength(), GetParam().shown.size());
+    EXPECT_EQ(box.TextLf(), QString(GetParam().shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setText(box.Text());
     EXPECT_EQ(box.Text(), GetParam().shown);
 }
@@ -41,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, RichTextBoxText,
                                            TextCase{"Lf", "a\nb", "a\r\nb"}, TextCase{"Cr", "a\rb", "a\r\nb"},
                                            TextCase{"Mixed", "1\r2\n3\r\n4", "1\r\n2\r\n3\r\n4"},
                                            TextCase{"CrCrLf", "a\r\r\nb", "a\r\n\r\nb"},
+                                           TextCase{"LeadingAndDoubledCr", "\r\rx\r", "\r\n\r\nx\r\n"},
                                            TextCase{"TrailingLineEnd", "a\r\n", "a\r\n"},
                                            TextCase{"OnlyLineEnds", "\n\n", "\r\n\r\n"},
                                            TextCase{"TabsAndNoBreakSpaces", QStringLiteral("a\tb\u00A0c"),
