@@ -53,8 +53,10 @@ frmFind::frmFind(FindState& state, platform::RichTextBox& txtEdit)
     setWindowTitle(QStringLiteral("Find"));
     setFont(designFont(true));
     const double dpiX = platform::screenDpiX(), dpiY = platform::screenDpiY();
-    setFixedSize(platform::twipsToPixels(4485, dpiX), platform::twipsToPixels(2130, dpiY));
-    move(platform::twipsToPixels(3765, dpiX), platform::twipsToPixels(3615, dpiY));
+    // The design place is the client area's, not the frame's.
+    setGeometry(platform::twipsToPixels(3765, dpiX), platform::twipsToPixels(3615, dpiY),
+                platform::twipsToPixels(4485, dpiX), platform::twipsToPixels(2130, dpiY));
+    setFixedSize(size());
 
     buildControls();
     Form_Load();

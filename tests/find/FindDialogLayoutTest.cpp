@@ -121,10 +121,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, FindDialogControls, ::testing::ValuesIn(kControls
 TEST_F(FindDialogLayout, WindowIsAFixedFindWindowAtItsDesignPlace) {
     EXPECT_EQ(dialog->objectName(), "frmFind");
     EXPECT_EQ(dialog->windowTitle(), "Find");
-    EXPECT_NEAR(twipsX(dialog->width()), 4485, toleranceX());
-    EXPECT_NEAR(twipsY(dialog->height()), 2130, toleranceY());
-    EXPECT_NEAR(twipsX(dialog->x()), 3765, toleranceX());
-    EXPECT_NEAR(twipsY(dialog->y()), 3615, toleranceY());
+    // The client area, not the frame, stands at the design place.
+    const QRect client = dialog->geometry();
+    EXPECT_NEAR(twipsX(client.width()), 4485, toleranceX());
+    EXPECT_NEAR(twipsY(client.height()), 2130, toleranceY());
+    EXPECT_NEAR(twipsX(client.x()), 3765, toleranceX());
+    EXPECT_NEAR(twipsY(client.y()), 3615, toleranceY());
     EXPECT_EQ(dialog->minimumSize(), dialog->size()) << "no resizing";
     EXPECT_EQ(dialog->maximumSize(), dialog->size());
     const Qt::WindowFlags flags = dialog->windowFlags();
