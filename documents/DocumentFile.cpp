@@ -63,6 +63,9 @@ bool WriteRtfFile(app::frmEditor& editor, const QString& path) {
 
 void ReadRtfFile(app::frmEditor& editor, const QString& path) {
     editor.txtEdit().LoadFile(path, 0);
+    // Saved as plain text later, it is a new plain-text document, not one in the form of the file before it.
+    editor.document.encoding = TextEncoding::Utf8;
+    editor.document.lineEnds = kNewDocumentLineEnds;
     editor.document.isRtf = true;
     editor.setCaption(QStringLiteral("Zendry: ") + path);
 }

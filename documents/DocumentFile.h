@@ -23,7 +23,8 @@ bool WriteTextFile(app::frmEditor& editor, const QString& path);
 // caller's.
 bool WriteRtfFile(app::frmEditor& editor, const QString& path);
 
-// Loads the file at path as RTF, marks the document RTF and titles the window "Zendry: " and the path.
+// Loads the file at path as RTF, marks the document RTF (a later plain-text save writes it as a new document
+// would be) and titles the window "Zendry: " and the path.
 // Raises the control's failure, changing nothing, when the file cannot be read or is not RTF.
 void ReadRtfFile(app::frmEditor& editor, const QString& path);
 

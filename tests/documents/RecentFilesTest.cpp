@@ -78,9 +78,11 @@ TEST_F(RecentFiles, ClickingAnEntryReopensItWithoutReorderingOrStoringAStartFold
     open(first);
     open(second);
     trigger("mnuFileItem");
+    txt().setRightMargin(1000);
 
     click(2);
 
+    EXPECT_EQ(txt().RightMargin(), 1000) << "the click does not reset the wrap margin";
     EXPECT_EQ(txt().Text(), QStringLiteral("first file\r\n"));
     EXPECT_EQ(currentFile(), first);
     EXPECT_EQ(editor().Caption(), QStringLiteral("Zendry: ") + first);

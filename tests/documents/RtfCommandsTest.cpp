@@ -45,8 +45,10 @@ TEST_F(RtfCommandsTest, SaveAsRtfThenOpenRtfBringsTheFormattingBack) {
     EXPECT_EQ(dialogs->shown.back().filterIndex, 2);
 
     trigger("mnuFileItem");
+    txt().setRightMargin(1000);
     openRtf(path);
     EXPECT_EQ(txt().Text(), QStringLiteral("plain bold"));
+    EXPECT_EQ(txt().RightMargin(), txt().Width() - editor().Label1Width());
     EXPECT_EQ(boldAt(6, 4), platform::Tristate(true));
     EXPECT_EQ(boldAt(0, 5), platform::Tristate(false));
     EXPECT_EQ(editor().Caption(), QStringLiteral("Zendry: ") + path);
@@ -116,7 +118,9 @@ TEST_F(RtfCommandsTest, ARecentEntryWhoseFileIsRtfReopensAsRtf) {
     saveAsRtf(rtf);
     open(plain);
     ASSERT_EQ(slot(2).text(), rtf);
+    txt().setRightMargin(1000);
     slot(2).trigger();
+    EXPECT_EQ(txt().RightMargin(), 1000) << "the click does not reset the wrap margin";
     EXPECT_EQ(txt().Text(), QStringLiteral("plain bold"));
     EXPECT_EQ(boldAt(6, 4), platform::Tristate(true));
     EXPECT_EQ(currentFile(), rtf);
@@ -126,6 +130,20 @@ TEST_F(RtfCommandsTest, ARecentEntryWhoseFileIsRtfReopensAsRtf) {
     txt().setSelText(QStringLiteral("x"));
     save();
     EXPECT_TRUE(readBytes(rtf).startsWith("{\\rtf"));
+}
+
+// The document read before leaves nothing of its file's form behind.
+TEST_F(RtfCommandsTest, APlainSaveAfterOpenRtfWritesWhatANewDocumentWould) {
+    writeBytes(file(QStringLiteral("old.txt")), "caf\xE9\r\n"); // Windows-1252 with CR LF
+    open(file(QStringLiteral("old.txt")));
+    writeBytes(file(QStringLiteral("b.rtf")), "{\\rtf1\\ansi x\\par y}");
+    openRtf(file(QStringLiteral("b.rtf")));
+    ASSERT_EQ(currentFile(), file(QStringLiteral("b.rtf")));
+    txt().setText(txt().Text() + QStringLiteral("\u00E9"));
+
+    saveAs(file(QStringLiteral("c.txt")));
+
+    EXPECT_EQ(readBytes(file(QStringLiteral("c.txt"))), QByteArray("x\ny\xC3\xA9\n"));
 }
 
 TEST_F(RtfCommandsTest, AFailedSaveAsRtfIsReportedAndChangesNothing) {
