@@ -185,6 +185,22 @@ struct AfterPrintCase {
 
 class PrinterLayoutAfter : public PrintTest, public ::testing::WithParamInterface<AfterPrintCase> {};
 
+// A file in the test's folder holding contents; returns its path.
+QString writeFile(PrintTest& t, const QString& name, const QByteArray& contents) {
+    const QString path = t.folder.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(contents);
+    return path;
+}
+
+// Opens a file through the open dialog of the menu item named.
+void openThrough(PrintTest& t, app::frmEditor& e, const char* item, const QString& path) {
+    t.dialogs->chooseFile(path);
+    e.menuItem(QLatin1String(item))->trigger();
+    EXPECT_EQ(e.txtEdit().Text(), QStringLiteral("opened text"));
+}
+
 TEST_P(PrinterLayoutAfter, StaysUntilTheRightMarginIsNextApplied) {
     start(pdfTarget());
     txt().setText(QStringLiteral("some text ").repeated(200));
@@ -224,6 +240,29 @@ INSTANTIATE_TEST_SUITE_P(
                        [](PrintTest& t, app::frmEditor& e) {
                            t.dialogs->chooseFile(t.folder.filePath(QStringLiteral("saved.txt")));
                            e.menuItem(QStringLiteral("mnuFileItemSave"))->trigger();
+                       },
+                       true},
+        AfterPrintCase{"OpenDialog",
+                       [](PrintTest& t, app::frmEditor& e) {
+                           openThrough(t, e, "mnuFileItemOpen", writeFile(t, "a.txt", "opened text"));
+                       },
+                       false},
+        AfterPrintCase{"MenuBarOpen",
+                       [](PrintTest& t, app::frmEditor& e) {
+                           openThrough(t, e, "mnuOpenZ", writeFile(t, "b.txt", "opened text"));
+                       },
+                       false},
+        AfterPrintCase{"OpenRtf",
+                       [](PrintTest& t, app::frmEditor& e) {
+                           openThrough(t, e, "mnuRTFopen", writeFile(t, "c.rtf", "{\\rtf1 opened text}"));
+                       },
+                       false},
+        AfterPrintCase{"RecentFile",
+                       [](PrintTest& t, app::frmEditor& e) {
+                           e.document.CurrentFile = writeFile(t, "d.txt", "reopened text");
+                           e.upDmenus();
+                           e.menuItem(QStringLiteral("mnuMRU1"))->trigger();
+                           EXPECT_EQ(e.txtEdit().Text(), QStringLiteral("reopened text"));
                        },
                        true}),
     [](const auto& info) { return std::string(info.param.name); });
