@@ -96,15 +96,29 @@ TEST_F(SpellCheckCommand, FormattingIsGoneAfterwards) {
     EXPECT_EQ(txt.SelAlignment(), std::optional<int>(platform::rtfLeft));
 }
 
-TEST_F(SpellCheckCommand, LeavesTitleAndCurrentFileAlone) {
+QStringList recentFiles(app::frmEditor& editor) {
+    QStringList entries;
+    for (int i = 1; i <= 6; ++i)
+        entries << editor.menuItem(QStringLiteral("mnuMRU%1").arg(i))->text();
+    return entries;
+}
+
+TEST_F(SpellCheckCommand, LeavesTitleCurrentFileAndRecentFilesAlone) {
     scriptWordBasic(QStringLiteral("new\r"));
+    editor().document.CurrentFile = QStringLiteral("/tmp/older.txt");
+    editor().upDmenus();
+    editor().document.CurrentFile = QStringLiteral("/tmp/notes.txt");
     editor().setCaption(QStringLiteral("Zendry: /tmp/notes.txt"));
     const QString caption = editor().Caption();
+    const QStringList recent = recentFiles(editor());
+    ASSERT_TRUE(recent.contains(QStringLiteral("/tmp/older.txt")));
 
     runSpellCheck(editor());
 
-    EXPECT_EQ(editor().Caption(), caption);
     EXPECT_EQ(editor().txtEdit().Text(), QStringLiteral("new"));
+    EXPECT_EQ(editor().Caption(), caption);
+    EXPECT_EQ(editor().document.CurrentFile, QStringLiteral("/tmp/notes.txt"));
+    EXPECT_EQ(recentFiles(editor()), recent);
 }
 
 struct CreationCase {
