@@ -84,9 +84,14 @@ long RegistryStore::queryText(HKEY key, const QString& name, QString* text) {
     std::uint32_t type = REG_SZ;
     const long status = RegQueryValueExA(key, name, 0, &type, buffer, &length);
     if (status == ERROR_SUCCESS) {
-        buffer = buffer.trimmed();
-        buffer.chop(1);
-        *text = buffer;
+        // Only spaces are trimmed, as the store's contract says; tabs and other white space are text.
+        qsizetype first = 0, last = buffer.size();
+        while (first < last && buffer.at(first) == QLatin1Char(' '))
+            ++first;
+        while (last > first && buffer.at(last - 1) == QLatin1Char(' '))
+            --last;
+        *text = buffer.mid(first, last - first);
+        text->chop(1);
     }
     return status;
 }

@@ -92,8 +92,8 @@ TEST_P(RegistryBadFile, ReadsAsAFirstRunAndCanBeWrittenAgain) {
     EXPECT_EQ(store.readText(settings::kWindowPositionKey, QStringLiteral("Left")), QStringLiteral("Error"));
     store.RegCreateKeyPath(settings::kWindowPositionKey);
     store.RegSetString(settings::kWindowPositionKey, QStringLiteral("Left"), QStringLiteral("120"));
-    const QString back = store.readText(settings::kWindowPositionKey, QStringLiteral("Left"));
-    EXPECT_TRUE(back == QStringLiteral("120") || back == QStringLiteral("Error")) << qPrintable(back);
+    // A bad file must not keep every later start a first run.
+    EXPECT_EQ(store.readText(settings::kWindowPositionKey, QStringLiteral("Left")), QStringLiteral("120"));
     EXPECT_TRUE(boxes->shown.empty());
 }
 

@@ -59,7 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"NonAscii254", QString(254, QChar(0x00E9)), QString(254, QChar(0x00E9))},
         RoundTrip{"NonAscii255ReadAsError", QString(255, QChar(0x4E2D)), "Error"},
         RoundTrip{"NonAsciiPath", "/home/ana/Dokumente/Übersicht.txt", "/home/ana/Dokumente/Übersicht.txt"},
-        RoundTrip{"SlashesAndEquals", "a/b\\c=d;e", "a/b\\c=d;e"}),
+        RoundTrip{"SlashesAndEquals", "a/b\\c=d;e", "a/b\\c=d;e"},
+        RoundTrip{"CommasQuotesAndAt", "@a, \"b\", c", "@a, \"b\", c"},
+        // Only spaces are dropped from the front: other white space is part of the text.
+        RoundTrip{"LeadingTabKept", "\tlead", "\tlead"},
+        RoundTrip{"LeadingNoBreakSpaceKept", QStringLiteral("\u00A0lead"), QStringLiteral("\u00A0lead")},
+        RoundTrip{"SpacesBeforeATabDropped", "  \t x ", "\t x "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistryStoreTest, KeyAndValueNamesIgnoreCase) {
@@ -186,6 +191,23 @@ TEST_F(RegistryStoreTest, ReportingVariantsShowTheirFailures) {
 
     store.RegSetString(kProbeKey, QStringLiteral("Value"), QStringLiteral("  ok "));
     EXPECT_EQ(store.RegGetStringReporting(kProbeKey, QStringLiteral("Value")), QStringLiteral("ok "));
+}
+
+TEST_F(RegistryStoreTest, ReportingVariantsShowCreateAndWriteFailures) {
+    // Outside the program's own keys nothing can be created or written.
+    EXPECT_FALSE(store.RegCreateKeyReporting(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Other")));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].prompt, QStringLiteral("Access to this key is denied"));
+    EXPECT_EQ(boxes->shown[0].style, 16);
+    EXPECT_EQ(boxes->shown[0].title, QStringLiteral("Zendry"));
+
+    // The key opens for writing, but the write is refused.
+    EXPECT_FALSE(store.RegSetStringReporting(QStringLiteral("HKEY_CURRENT_USER\\Software"),
+                                             QStringLiteral("Value"), QStringLiteral("x")));
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_EQ(boxes->shown[1].prompt, QStringLiteral("Access to this key is denied"));
+    EXPECT_EQ(boxes->shown[1].style, 16);
+    EXPECT_EQ(boxes->shown[1].title, QStringLiteral("Registry Write Error"));
 }
 
 } // namespace
