@@ -93,6 +93,38 @@ TEST_F(PlacementTest, ClosingMaximizedStoresTheNormalBounds) {
     EXPECT_NEAR(stored("Height").toInt(), 3000, kTolerance);
 }
 
+// Exit stores the maximized or minimized bounds first; the ending sequence then stores the normal ones.
+TEST_F(PlacementTest, EndingFromAnyStateLeavesTheNormalBoundsStored) {
+    struct Row {
+        const char* name;
+        Qt::WindowState state;
+        const char* exitItem; // null: the window is closed
+    };
+    const Row rows[] = {{"closed minimized", Qt::WindowMinimized, nullptr},
+                        {"Exit while maximized", Qt::WindowMaximized, "mnuExitZ"},
+                        {"Exit while minimized", Qt::WindowMinimized, "mnuEditExit"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        restart();
+        programEnds = 0;
+        editor().form().setLeft(1500);
+        editor().form().setTop(1200);
+        editor().form().setWidth(5000);
+        editor().form().setHeight(3000);
+        editor().setWindowState(row.state);
+        ASSERT_NE(editor().form().WindowState(), platform::vbNormal);
+        if (row.exitItem)
+            editor().menuItem(QLatin1String(row.exitItem))->trigger();
+        else
+            editor().close();
+        EXPECT_EQ(programEnds, 1);
+        EXPECT_NEAR(stored("Left").toInt(), 1500, kTolerance);
+        EXPECT_NEAR(stored("Top").toInt(), 1200, kTolerance);
+        EXPECT_NEAR(stored("Width").toInt(), 5000, kTolerance);
+        EXPECT_NEAR(stored("Height").toInt(), 3000, kTolerance);
+    }
+}
+
 TEST_F(PlacementTest, ExitSavesAndEndsTheProgramOnce) {
     editor().form().setLeft(2000);
     editor().form().setTop(1000);
