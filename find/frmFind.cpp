@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <limits>
+
 namespace find {
 
 namespace {
@@ -70,6 +72,8 @@ void frmFind::buildControls() {
     Text1_ = named(new QLineEdit(this), "Text1");
     place(Text1_, 1275, 30, 3195, 315);
     Label1_->setBuddy(Text1_);
+    // A line edit keeps 32,767 characters by default; a longer selection must reach the search whole.
+    Text1_->setMaxLength(std::numeric_limits<int>::max());
 
     Frame1_ = named(new QGroupBox(QStringLiteral("Direction"), this), "Frame1");
     place(Frame1_, 0, 375, 1815, 495);
@@ -93,6 +97,7 @@ void frmFind::buildControls() {
     Label2_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Text2_ = named(new QLineEdit(this), "Text2");
     place(Text2_, 1275, 1725, 3195, 315);
+    Text2_->setMaxLength(std::numeric_limits<int>::max());
     Command2_ = named(new QPushButton(QStringLiteral("Replace &With:"), this), "Command2");
     place(Command2_, 0, 1725, 1245, 315);
     Label3_ = named(new QLabel(QStringLiteral("Optional:"), this), "Label3");

@@ -375,3 +375,17 @@ TEST_F(LargeDocumentFindTest, UpSearchesWalkBackFromTheEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// A line edit's own limit would cut a long selection short before the search sees it.
+TEST_F(FindDialogTest, ALongSelectionReachesTheFindWhatBoxWhole) {
+    const QString word = QString(40000, QLatin1Char('w'));
+    setDocument(QStringLiteral("a ") + word + QStringLiteral(" b"), 2, word.size());
+    ASSERT_NE(openFind(), nullptr);
+    EXPECT_EQ(Text1()->text().size(), word.size());
+    Text2()->setText(word);
+    EXPECT_EQ(Text2()->text().size(), word.size());
+}
+
+} // namespace
