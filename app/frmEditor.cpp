@@ -34,7 +34,7 @@ frmEditor::frmEditor(EditorServices services, QWidget* parent)
       txtEdit_(std::make_unique<platform::RichTextBox>(interior_)), Label1_(new QLabel(interior_)),
       CMDialog1_(services_.dialogs), form_(this, interior_) {
     setObjectName(QStringLiteral("frmEditor"));
-    setWindowTitle(kUntitled);
+    setCaption(kUntitled);
     interior_->setObjectName(QStringLiteral("interior"));
     interior_->setAutoFillBackground(true);
     QPalette grey = interior_->palette();
@@ -71,6 +71,13 @@ frmEditor::frmEditor(EditorServices services, QWidget* parent)
 }
 
 frmEditor::~frmEditor() = default;
+
+// Qt reads "[*]" in a window title as the place of the modified mark and hides it; doubled, it shows as
+// written, so a path holding it is shown whole.
+void frmEditor::setCaption(const QString& caption) {
+    caption_ = caption;
+    setWindowTitle(QString(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+}
 
 QAction* frmEditor::menuItem(const QString& name) const {
     if (QAction* item = menuItems_.value(name))

@@ -57,8 +57,8 @@ public:
     // The right gutter between the wrap margin and the editor's right edge, in twips.
     int Label1Width() const { return kLabel1Width; }
 
-    QString Caption() const { return windowTitle(); }
-    void setCaption(const QString& caption) { setWindowTitle(caption); }
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& caption);
 
     // A menu item or submenu by its name.
     QAction* menuItem(const QString& name) const;
@@ -87,6 +87,7 @@ private:
     QLabel* Label1_;
     platform::CommonDialog CMDialog1_;
     platform::FormWindow form_;
+    QString caption_;
     QHash<QString, QPointer<QAction>> menuItems_;
     bool ending_ = false;
 };
