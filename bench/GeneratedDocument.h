@@ -3,6 +3,7 @@
 // The text the layout benchmarks open and type into: lines of words from a few to about 140 characters, and
 // every thirtieth a paragraph of several hundred that wraps; the same characters in every run.
 
+#include <QPlainTextEdit>
 #include <QString>
 
 #include <map>
@@ -41,6 +42,15 @@ inline const QString& documentOf(qsizetype megabytes) {
     if (it == made.end())
         it = made.emplace(megabytes, generatedDocument(megabytes * kMB)).first;
     return it->second;
+}
+
+// The floor's editor: a QPlainTextEdit in the editor control's design font, at the view's size, shown.
+inline void showFloorEditor(QPlainTextEdit& edit, int width, int height) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.0);
+    edit.setFont(font);
+    edit.resize(width, height);
+    edit.show();
 }
 
 } // namespace benchtext

@@ -68,11 +68,7 @@ int main(int argc, char** argv) {
             use(box.widget());
         } else {
             QPlainTextEdit edit;
-            QFont font(QStringLiteral("Arial"));
-            font.setPointSizeF(9.0);
-            edit.setFont(font);
-            edit.resize(kWidth, kHeight);
-            edit.show();
+            benchtext::showFloorEditor(edit, kWidth, kHeight);
             edit.setPlainText(text);
             use(&edit);
         }

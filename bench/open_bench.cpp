@@ -113,11 +113,7 @@ void openZendryFile(benchmark::State& state, qsizetype megabytes, Until until) {
 
 void openFloor(benchmark::State& state, qsizetype megabytes, Until until) {
     QPlainTextEdit edit;
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9.0);
-    edit.setFont(font);
-    edit.resize(kWidth, kHeight);
-    edit.show();
+    benchtext::showFloorEditor(edit, kWidth, kHeight);
     QApplication::processEvents();
     measure(state,
             {&edit, [&edit](const QString& text) { edit.setPlainText(text); },

@@ -67,11 +67,7 @@ void typeZendry(benchmark::State& state, qsizetype megabytes, Where where) {
 
 void typeFloor(benchmark::State& state, qsizetype megabytes, Where where) {
     QPlainTextEdit edit;
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9.0);
-    edit.setFont(font);
-    edit.resize(kWidth, kHeight);
-    edit.show();
+    benchtext::showFloorEditor(edit, kWidth, kHeight);
     edit.setPlainText(benchtext::documentOf(megabytes));
     placeCaret(&edit, where);
     typeUntilRepainted(state, &edit);
