@@ -99,18 +99,24 @@ struct EditorWithText {
     platform::RichTextBox box;
 };
 
-void BM_FindInDirectionDown_zendry(benchmark::State& state) {
-    EditorWithText editor(downText());
+// A fresh search each round, from the start (Down) or the end (Up) of the text.
+void findInDirection(benchmark::State& state, const QString& text,
+                     find::DirectionalSearch::Direction direction) {
+    EditorWithText editor(text);
     find::FindState findState;
     findState.FindText = kSought;
-    findState.FindDirection = Down;
+    findState.FindDirection = direction;
     for (auto _ : state) {
         state.PauseTiming();
-        editor.box.setSelStart(0);
+        editor.box.setSelStart(direction == Down ? 0 : editor.box.TextLength());
         findState.FindRestart = -1;
         state.ResumeTiming();
         benchmark::DoNotOptimize(find::DirectionalSearch::FindInDirection(findState, editor.box));
     }
+}
+
+void BM_FindInDirectionDown_zendry(benchmark::State& state) {
+    findInDirection(state, downText(), Down);
 }
 
 void BM_FindInDirectionDown_floor(benchmark::State& state) {
@@ -120,17 +126,7 @@ void BM_FindInDirectionDown_floor(benchmark::State& state) {
 }
 
 void BM_FindInDirectionUp_zendry(benchmark::State& state) {
-    EditorWithText editor(upText());
-    find::FindState findState;
-    findState.FindText = kSought;
-    findState.FindDirection = Up;
-    for (auto _ : state) {
-        state.PauseTiming();
-        editor.box.setSelStart(editor.box.TextLength());
-        findState.FindRestart = -1;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(find::DirectionalSearch::FindInDirection(findState, editor.box));
-    }
+    findInDirection(state, upText(), Up);
 }
 
 void BM_FindInDirectionUp_floor(benchmark::State& state) {

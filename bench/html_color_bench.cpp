@@ -72,8 +72,9 @@ void setCounters(benchmark::State& state, const QString& text) {
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 
-// The command as the user waits for it: until control returns and pending events are handled.
-void ColorHtmlTags(benchmark::State& state) {
+// The command, timed until control returns and pending events are handled, or (settle) until the whole
+// document is laid out again.
+void colorOnce(benchmark::State& state, bool settle) {
     const QString text = htmlText(state.range(0));
     Editor editor;
     for (auto _ : state) {
@@ -81,23 +82,20 @@ void ColorHtmlTags(benchmark::State& state) {
         editor.load(text);
         state.ResumeTiming();
         format::ColorHtmlTags(editor.box);
-        QCoreApplication::processEvents();
+        if (settle)
+            editor.settle();
+        else
+            QCoreApplication::processEvents();
     }
     setCounters(state, text);
 }
 
-// The same, until the whole document is laid out again.
+void ColorHtmlTags(benchmark::State& state) {
+    colorOnce(state, false);
+}
+
 void ColorHtmlTagsThroughFullLayout(benchmark::State& state) {
-    const QString text = htmlText(state.range(0));
-    Editor editor;
-    for (auto _ : state) {
-        state.PauseTiming();
-        editor.load(text);
-        state.ResumeTiming();
-        format::ColorHtmlTags(editor.box);
-        editor.settle();
-    }
-    setCounters(state, text);
+    colorOnce(state, true);
 }
 
 // Floor: the spans known in advance, applied in one edit block to a document nobody lays out.

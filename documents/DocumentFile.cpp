@@ -5,6 +5,7 @@
 #include "documents/TextCodec.h"
 #include "documents/WriteFailure.h"
 #include "platform/LineEnds.h"
+#include "platform/RtfReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,7 +75,7 @@ bool IsRtfFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         return false;
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(5) == "{\\rtf";
+    return file.open(QIODevice::ReadOnly) && platform::rtf::isRtf(file.read(5));
 }
 
 } // namespace documents::DocumentFile

@@ -1,6 +1,7 @@
 #include "platform/Clipboard.h"
 
 #include "platform/Failure.h"
+#include "platform/LineEnds.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -30,7 +31,7 @@ void Clipboard::SetText(const QString& text) {
 #else
     // Other programs here expect LF line ends; the editor's text shows CR LF.
     QString native = text;
-    native.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    toLfLineEnds(native);
     systemClipboard().setText(native);
 #endif
 }

@@ -418,42 +418,36 @@ void RichTextBox::setBaseFont(const QFont& font) {
     document()->setDefaultFont(font);
 }
 
-void RichTextBox::setFontName(const QString& name) {
+template <class Change> void RichTextBox::changeBaseFont(Change change) {
     QFont font = document()->defaultFont();
-    font.setFamilies({name});
+    change(font);
     setBaseFont(font);
+}
+
+void RichTextBox::setFontName(const QString& name) {
+    changeBaseFont([&](QFont& font) { font.setFamilies({name}); });
 }
 
 void RichTextBox::setFontSize(double points) {
     if (!(points > 0.0) || points > 2048.0)
         invalidValue();
-    QFont font = document()->defaultFont();
-    font.setPointSizeF(points);
-    setBaseFont(font);
+    changeBaseFont([&](QFont& font) { font.setPointSizeF(points); });
 }
 
 void RichTextBox::setFontBold(bool on) {
-    QFont font = document()->defaultFont();
-    font.setBold(on);
-    setBaseFont(font);
+    changeBaseFont([&](QFont& font) { font.setBold(on); });
 }
 
 void RichTextBox::setFontItalic(bool on) {
-    QFont font = document()->defaultFont();
-    font.setItalic(on);
-    setBaseFont(font);
+    changeBaseFont([&](QFont& font) { font.setItalic(on); });
 }
 
 void RichTextBox::setFontUnderline(bool on) {
-    QFont font = document()->defaultFont();
-    font.setUnderline(on);
-    setBaseFont(font);
+    changeBaseFont([&](QFont& font) { font.setUnderline(on); });
 }
 
 void RichTextBox::setFontStrikethrough(bool on) {
-    QFont font = document()->defaultFont();
-    font.setStrikeOut(on);
-    setBaseFont(font);
+    changeBaseFont([&](QFont& font) { font.setStrikeOut(on); });
 }
 
 void RichTextBox::setRightMargin(int twips) {

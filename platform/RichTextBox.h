@@ -142,6 +142,8 @@ private:
     template <class Read> Tristate readFlag(Read read) const;
     void mergeSelectionFormat(const QTextCharFormat& format);
     void setBaseFont(const QFont& font);
+    // One attribute of the base font changed, the others kept.
+    template <class Change> void changeBaseFont(Change change);
 
     EditorView* view_;
     int rightMargin_ = 0;
