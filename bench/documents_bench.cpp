@@ -117,9 +117,12 @@ void BM_decodeText(benchmark::State& state, const char* lineEnd, bool windows125
 
 void BM_encodeText(benchmark::State& state, documents::TextEncoding encoding,
                    documents::LineEndStyle lineEnds) {
-    const QString text = QString::fromUtf8(generatedFile(k50MB, "\r\n"));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(documents::encodeText(text, encoding, lineEnds).bytes.data());
+    const QString text = QString::fromUtf8(generatedFile(k50MB, "\n"));
+    for (auto _ : state) {
+        QByteArray bytes;
+        benchmark::DoNotOptimize(documents::encodeTextPiece(text, encoding, lineEnds, &bytes));
+        benchmark::DoNotOptimize(bytes.data());
+    }
     state.SetBytesProcessed(state.iterations() * k50MB);
 }
 

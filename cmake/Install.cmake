@@ -39,8 +39,9 @@ find_program(ZENDRY_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZENDRY_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+# The save reads the document through Qt's private API, which holds only for the Qt it was built with.
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
-  libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins
+  "qt6-base-abi (= ${Qt6_VERSION})" libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins
   libenchant-2-2 "hunspell-en-us | hunspell-dictionary"
   fonts-liberation)
 # Printing on a real printer hands the finished document to lp.

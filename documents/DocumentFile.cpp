@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+
 namespace documents::DocumentFile {
 
 bool ReadTextFile(app::frmEditor& editor, const QString& path) {
@@ -36,17 +38,56 @@ bool ReadTextFile(app::frmEditor& editor, const QString& path) {
     return true;
 }
 
+namespace {
+
+// Streams the editor's text to path in the given form. When Windows-1252 cannot hold the text, nothing is
+// saved and *fitted is false.
+bool writeText(const platform::RichTextBox& box, const QString& path, TextEncoding encoding,
+               LineEndStyle lineEnds, QString* reason, bool* fitted) {
+    std::atomic<bool> fits{true};
+    const auto encode = [&](QString piece) {
+        QByteArray bytes;
+        if (!encodeTextPiece(std::move(piece), encoding, lineEnds, &bytes))
+            fits = false;
+        return bytes;
+    };
+    const bool written = writeFileSafely(
+        path,
+        [&](const ByteSink& sink) {
+            char last = '\n'; // an empty text gains no line end
+            const auto take = [&](const QByteArray& bytes) {
+                if (!bytes.isEmpty())
+                    last = bytes.back();
+                return fits && sink(bytes);
+            };
+            if (!sink(textFileStart(encoding)) || !box.TextLfPieces(encode, take) || !fits)
+                return false;
+            // One line end only when the text lacks one, so that an unedited file saves byte for byte.
+            return last == '\n' || sink(lineEndBytes(lineEnds));
+        },
+        reason);
+    *fitted = fits;
+    return written;
+}
+
+} // namespace
+
 bool WriteTextFile(app::frmEditor& editor, const QString& path) {
     DocumentState& document = editor.document;
-    platform::RichTextBox& box = editor.txtEdit();
-    const EncodedText encoded = encodeText(document.lineEnds == LineEndStyle::Lf ? box.TextLf() : box.Text(),
-                                           document.encoding, document.lineEnds);
     QString reason;
-    if (!writeFileSafely(path, encoded.bytes, &reason)) {
+    TextEncoding encoding = document.encoding;
+    bool fitted = true;
+    bool written = writeText(editor.txtEdit(), path, encoding, document.lineEnds, &reason, &fitted);
+    if (!fitted) {
+        // The text no longer fits its code page: UTF-8 rather than lose characters.
+        encoding = TextEncoding::Utf8;
+        written = writeText(editor.txtEdit(), path, encoding, document.lineEnds, &reason, &fitted);
+    }
+    if (!written) {
         reportWriteFailure(editor, path, reason);
         return false;
     }
-    document.encoding = encoded.encoding;
+    document.encoding = encoding;
     document.isRtf = false;
     editor.setCaption(path);
     return true;

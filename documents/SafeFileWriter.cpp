@@ -78,6 +78,14 @@ void keepOwner(int fd, const struct stat& old) {
 } // namespace
 
 bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error) {
+    return writeFileSafely(
+        path, [&bytes](const ByteSink& sink) { return sink(bytes); }, error);
+}
+
+bool writeFileSafely(const QString& path, const std::function<bool(const ByteSink&)>& produce,
+                     QString* error) {
+    if (error)
+        error->clear();
     if (path.isEmpty())
         return fail(error, systemReason(ENOENT));
     const QString target = resolveLinks(path);
@@ -95,8 +103,16 @@ bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* erro
     const bool existed = ::stat(native.constData(), &old) == 0;
     if (existed && ::access(native.constData(), W_OK) != 0)
         return fail(error, systemReason(errno));
-    if (existed && !S_ISREG(old.st_mode))
-        return writeInPlace(native, bytes, error);
+    if (existed && !S_ISREG(old.st_mode)) {
+        // A reader at the other end cannot take bytes back, so they go only once all of them are there.
+        QByteArray whole;
+        if (!produce([&whole](const QByteArray& piece) {
+                whole += piece;
+                return true;
+            }))
+            return false;
+        return writeInPlace(native, whole, error);
+    }
 #else
     if (info.exists() && !info.isWritable())
         return fail(error, systemReason(EACCES));
@@ -112,18 +128,34 @@ bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* erro
     if (existed)
         keepOwner(file.handle(), old);
 #endif
-    // A full disk or a size limit first shortens a write and fails only the next one, which says why.
-    for (qint64 done = 0; done < bytes.size();) {
-        errno = 0;
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                   : errno != 0                         ? systemReason(errno)
-                                                                        : systemReason(EIO);
-            file.cancelWriting();
-            return fail(error, reason);
+#ifdef Q_OS_LINUX
+    qint64 offset = 0;
+#endif
+    const auto sink = [&](const QByteArray& piece) {
+        if (piece.isEmpty())
+            return true;
+        // A full disk or a size limit first shortens a write and fails only the next one, which says why.
+        for (qint64 done = 0; done < piece.size();) {
+            errno = 0;
+            const qint64 written = file.write(piece.constData() + done, piece.size() - done);
+            if (written <= 0) {
+                fail(error, file.error() != QFileDevice::NoError ? file.errorString()
+                            : errno != 0                         ? systemReason(errno)
+                                                                 : systemReason(EIO));
+                return false;
+            }
+            done += written;
         }
-        done += written;
+#ifdef Q_OS_LINUX
+        // Start putting this piece on disk now, so that the sync at the end waits only for the last ones.
+        ::sync_file_range(file.handle(), offset, piece.size(), SYNC_FILE_RANGE_WRITE);
+        offset += piece.size();
+#endif
+        return true;
+    };
+    if (!produce(sink)) {
+        file.cancelWriting();
+        return false;
     }
 #ifdef Q_OS_UNIX
     // QSaveFile syncs too but ignores the result, and some file systems only report a full disk here.

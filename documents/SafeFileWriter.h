@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace documents {
 
 // Replaces the file at path with bytes, never leaving a half-written file: the bytes go to a temporary file
@@ -12,5 +14,13 @@ namespace documents {
 // untouched, the temporary file is gone, and error (if given) receives the system's reason, e.g. "Permission
 // denied".
 bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error);
+
+// Takes the next piece of the file's bytes; false once a write has failed.
+using ByteSink = std::function<bool(const QByteArray& piece)>;
+
+// The same, for bytes that produce hands to the sink piece by piece. When produce returns false, nothing is
+// saved and the old file stays as it was; error then holds the reason if a write failed, else it is empty.
+bool writeFileSafely(const QString& path, const std::function<bool(const ByteSink&)>& produce,
+                     QString* error);
 
 } // namespace documents

@@ -74,25 +74,23 @@ DecodedText decodeText(const QByteArray& bytes) {
     return result;
 }
 
-EncodedText encodeText(QString editorText, TextEncoding encoding, LineEndStyle lineEnds) {
-    QString text = std::move(editorText);
-    if (lineEnds == LineEndStyle::Lf)
-        platform::toLfLineEnds(text);
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-        text += lineEnds == LineEndStyle::Lf ? QLatin1String("\n") : QLatin1String("\r\n");
-
-    EncodedText result;
-    result.encoding = encoding;
-    if (encoding == TextEncoding::Windows1252) {
-        if (encodeWindows1252(text, &result.bytes))
-            return result;
-        result.encoding = TextEncoding::Utf8;
-    }
+bool encodeTextPiece(QString piece, TextEncoding encoding, LineEndStyle lineEnds, QByteArray* bytes) {
+    platform::toLfLineEnds(piece);
+    if (lineEnds == LineEndStyle::CrLf)
+        platform::toCrLfLineEnds(piece);
+    if (encoding == TextEncoding::Windows1252)
+        return encodeWindows1252(piece, bytes);
     // QString::toUtf8 takes the fast path for ASCII that the general encoder lacks.
-    result.bytes = text.toUtf8();
-    if (result.encoding == TextEncoding::Utf8WithBom)
-        result.bytes.prepend(kUtf8Bom);
-    return result;
+    *bytes = piece.toUtf8();
+    return true;
+}
+
+QByteArray textFileStart(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8WithBom ? kUtf8Bom : QByteArray();
+}
+
+QByteArray lineEndBytes(LineEndStyle lineEnds) {
+    return lineEnds == LineEndStyle::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
 }
 
 } // namespace documents

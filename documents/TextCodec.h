@@ -23,14 +23,14 @@ DecodedText decodeText(const QByteArray& bytes);
 // CRs, gets the new-document style.
 LineEndStyle detectLineEnds(const QByteArray& bytes);
 
-struct EncodedText {
-    QByteArray bytes;
-    TextEncoding encoding = TextEncoding::Utf8; // what was actually written
-};
+// The bytes one piece of the editor's text, its line ends LF, becomes in a file with the given encoding and
+// line ends; false when Windows-1252 lacks one of its characters. Pieces may be encoded on several threads
+// at once.
+bool encodeTextPiece(QString piece, TextEncoding encoding, LineEndStyle lineEnds, QByteArray* bytes);
 
-// editorText ends its lines with CR LF, as the editor's Text gives it, or with LF. Line ends become lineEnds;
-// a text that does not end with a line end gains one, an empty text stays empty. A Windows-1252 document
-// whose text no longer fits that code page is written as UTF-8 rather than lose characters.
-EncodedText encodeText(QString editorText, TextEncoding encoding, LineEndStyle lineEnds);
+// What a file in the encoding begins with: the byte-order mark for UTF-8 with one, else nothing.
+QByteArray textFileStart(TextEncoding encoding);
+
+QByteArray lineEndBytes(LineEndStyle lineEnds);
 
 } // namespace documents

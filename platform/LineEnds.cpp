@@ -25,4 +25,33 @@ void toLfLineEnds(QString& text) {
     text.truncate(out);
 }
 
+void toCrLfLineEnds(QString& text, QChar separator, qsizetype count) {
+    if (count < 0)
+        count = text.count(separator);
+    if (count == 0)
+        return;
+    const qsizetype total = text.size() + count;
+    qsizetype end = text.size(); // [0, end) is still to be moved
+    qsizetype out = total;       // [out, total) is done
+    text.resize(total);
+    QChar* data = text.data();
+    for (; count > 0; --count) {
+        qsizetype at = end - 1;
+        while (at >= 0 && data[at] != separator)
+            --at;
+        if (at < 0)
+            break; // fewer separators than expected
+        const qsizetype length = end - at - 1;
+        out -= length;
+        std::memmove(data + out, data + at + 1, static_cast<size_t>(length) * sizeof(QChar));
+        data[--out] = QLatin1Char('\n');
+        data[--out] = QLatin1Char('\r');
+        end = at;
+    }
+    if (out > end) { // close the gap left by a wrong count
+        std::memmove(data + end, data + out, static_cast<size_t>(total - out) * sizeof(QChar));
+        text.resize(end + total - out);
+    }
+}
+
 } // namespace platform

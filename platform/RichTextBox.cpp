@@ -1,6 +1,7 @@
 #include "platform/RichTextBox.h"
 
 #include "platform/BlockLayout.h"
+#include "platform/DocumentText.h"
 #include "platform/Failure.h"
 #include "platform/LineEnds.h"
 #include "platform/Twips.h"
@@ -25,39 +26,14 @@ QString toDocumentText(QString text) {
     return text;
 }
 
-// Each paragraph separator becomes CR LF, in place from the back: growing a large string moves no memory
-// (the allocator remaps it), and each line is moved once. QString::replace would move the tail once per
-// batch of matches.
 QString fromDocumentText(QString text, qsizetype separators) {
-    if (separators <= 0)
-        return text;
-    const qsizetype total = text.size() + separators;
-    qsizetype end = text.size(); // [0, end) is still to be moved
-    qsizetype out = total;       // [out, total) is done
-    text.resize(total);
-    QChar* data = text.data();
-    for (; separators > 0; --separators) {
-        qsizetype at = end - 1;
-        while (at >= 0 && data[at] != QChar::ParagraphSeparator)
-            --at;
-        if (at < 0)
-            break; // fewer separators than expected
-        const qsizetype length = end - at - 1;
-        out -= length;
-        std::memmove(data + out, data + at + 1, length * sizeof(QChar));
-        data[--out] = QLatin1Char('\n');
-        data[--out] = QLatin1Char('\r');
-        end = at;
-    }
-    if (out > end) { // close the gap left by a wrong guess
-        std::memmove(data + end, data + out, (total - out) * sizeof(QChar));
-        text.resize(end + total - out);
-    }
+    toCrLfLineEnds(text, QChar::ParagraphSeparator, separators);
     return text;
 }
 
-QString fromDocumentText(const QString& text) {
-    return fromDocumentText(text, text.count(QChar::ParagraphSeparator));
+QString fromDocumentText(QString text) {
+    toCrLfLineEnds(text, QChar::ParagraphSeparator);
+    return text;
 }
 
 void invalidValue() {
@@ -162,6 +138,12 @@ QString RichTextBox::Text() const {
 
 QString RichTextBox::TextLf() const {
     return document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+bool RichTextBox::TextLfPieces(const std::function<QByteArray(QString)>& convert,
+                               const std::function<bool(const QByteArray&)>& take) const {
+    constexpr int kPieceChars = 1 << 20;
+    return forEachTextPieceLf(*document(), kPieceChars, convert, take);
 }
 
 void RichTextBox::setText(const QString& text) {

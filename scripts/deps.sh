@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev libgl-dev
   libenchant-2-dev hunspell-en-us
   fonts-liberation cups-client
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,5 +1,10 @@
 #include "DocumentTest.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
 using documentstest::DocumentTest;
 using documentstest::readBytes;
 using documentstest::writeBytes;
@@ -141,5 +146,51 @@ TEST_F(PlainTextForm, AWindows1252DocumentSavedAsUtf8StaysUtf8) {
 
     EXPECT_EQ(readBytes(file("doc.txt")), QByteArray("caf\xC3\xA9\n"));
 }
+
+// Documents larger than the pieces a save streams them in: the bytes are those of the whole text at once.
+struct LargeDocument {
+    const char* name;
+    QByteArray line;  // the file repeats it
+    QString appended; // typed at the end before the save
+    QByteArray expectedLine, expectedEnd;
+};
+
+void PrintTo(const LargeDocument& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LargeDocuments : public DocumentTest, public ::testing::WithParamInterface<LargeDocument> {};
+
+TEST_P(LargeDocuments, AreSavedWholeInTheirForm) {
+    constexpr int kLines = 250000; // 2 to 3 M characters: several pieces, one ending inside an emoji
+    const QString path = file("large.txt");
+    writeBytes(path, GetParam().line.repeated(kLines));
+    open(path);
+    QTextCursor end(txt().document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(GetParam().appended);
+
+    save();
+
+    const QByteArray written = readBytes(path);
+    const QByteArray expected = GetParam().expectedLine.repeated(kLines) + GetParam().expectedEnd;
+    const auto differ = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(differ.first == written.end())
+        << "first difference at byte " << differ.first - written.begin();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LargeDocuments,
+    ::testing::Values(LargeDocument{"Utf8Lf", "Gr\xC3\xBC\xC3\x9F \xF0\x9F\x98\x80 x\n",
+                                    QStringLiteral("end"), "Gr\xC3\xBC\xC3\x9F \xF0\x9F\x98\x80 x\n",
+                                    "end\n"},
+                      LargeDocument{"Utf8CrLf", "\xF0\x9F\x98\x80 ab \xE2\x82\xAC\r\n", QString(),
+                                    "\xF0\x9F\x98\x80 ab \xE2\x82\xAC\r\n", ""},
+                      LargeDocument{"Windows1252Fits", "caf\xE9 \x80 x\r\n", QStringLiteral("\u00E9"),
+                                    "caf\xE9 \x80 x\r\n", "\xE9\r\n"},
+                      LargeDocument{"Windows1252ThatNoLongerFitsIsUtf8Throughout", "caf\xE9 x\n",
+                                    QStringLiteral("\u4E2D"), "caf\xC3\xA9 x\n", "\xE4\xB8\xAD\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -147,9 +147,21 @@ public:
             return {target, bySave, {}, {}, "cannot make a file unwritable here"};
         return {target, bySave, fault->reason(), fault};
     }
+
+    Prepared sizeLimited(rlim_t bytes) {
+        const QString target = file("long.txt");
+        writeBytes(target, "old text\n");
+        open(target);
+        auto limit = std::make_shared<FileSizeLimit>(bytes);
+        if (!limit->valid())
+            return {target, true, {}, {}, "cannot limit file sizes here"};
+        return {target, true, systemReason(EFBIG), limit};
+    }
 };
 
-const QString kEdited = QString(QStringLiteral("edited line of text\r\n")).repeated(4000);
+// Long enough to be written in several pieces.
+constexpr int kEditedLines = 100000;
+const QString kEdited = QString(QStringLiteral("edited line of text\r\n")).repeated(kEditedLines);
 
 TEST_P(SaveFaults, ShowWhyLeaveTheOldFileAndChangeNothing) {
     writeBytes(file("current.txt"), "current\n");
@@ -178,7 +190,7 @@ TEST_P(SaveFaults, ShowWhyLeaveTheOldFileAndChangeNothing) {
     prepared.fault.reset();
     saveAs(file("elsewhere.txt"));
     EXPECT_EQ(editor().Caption(), file("elsewhere.txt"));
-    EXPECT_EQ(readBytes(file("elsewhere.txt")).size(), kEdited.size() - 4000);
+    EXPECT_EQ(readBytes(file("elsewhere.txt")).size(), kEdited.size() - kEditedLines);
     EXPECT_EQ(boxes->shown.size(), 1u);
 }
 
@@ -196,16 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                   QDir().mkpath(t.file("a folder"));
                   return Prepared{t.file("a folder"), false, systemReason(EISDIR), {}};
               }},
-        Fault{"WriteFailsPartWay",
-              [](SaveFaults& t) {
-                  const QString target = t.file("long.txt");
-                  writeBytes(target, "old text\n");
-                  t.open(target);
-                  auto limit = std::make_shared<FileSizeLimit>(4096);
-                  if (!limit->valid())
-                      return Prepared{target, true, {}, {}, "cannot limit file sizes here"};
-                  return Prepared{target, true, systemReason(EFBIG), limit};
-              }}),
+        Fault{"WriteFailsPartWay", [](SaveFaults& t) { return t.sizeLimited(4096); }},
+        Fault{"WriteFailsAfterSomePieces", [](SaveFaults& t) { return t.sizeLimited(1500000); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using SafeSave = DocumentTest;

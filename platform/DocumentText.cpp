@@ -1,0 +1,98 @@
+#include "platform/DocumentText.h"
+
+#include <QTextDocument>
+#include <QThread>
+
+#include <private/qtextdocument_p.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct Range {
+    int from = 0;
+    int to = 0;
+};
+
+// The raw text of [from, to), copied straight from the document's fragments (QTextDocument offers the
+// whole text only, which leaves no way to start on the first piece early). It only reads the fragment
+// tree, so several ranges may be read at once.
+QString rawText(const QTextDocumentPrivate& d, const Range& range) {
+    QString text(range.to - range.from, Qt::Uninitialized);
+    QChar* const out = text.data();
+    const QChar* const buffer = d.buffer().constData();
+    auto it = d.find(range.from);
+    for (int at = it.position(); !it.atEnd() && at < range.to; ++it) {
+        const QTextFragmentData* fragment = *it;
+        const int size = static_cast<int>(fragment->size_array[0]);
+        const int from = std::max(range.from, at);
+        const int to = std::min(range.to, at + size);
+        if (to > from)
+            std::memcpy(out + (from - range.from), buffer + fragment->stringPosition + (from - at),
+                        static_cast<size_t>(to - from) * sizeof(QChar));
+        at += size;
+    }
+    return text;
+}
+
+std::vector<Range> piecesOf(const QTextDocument& document, int pieceChars) {
+    const int length = document.characterCount() - 1; // without the final paragraph separator
+    std::vector<Range> pieces;
+    for (int from = 0; from < length;) {
+        int to = length - from > pieceChars ? from + pieceChars : length;
+        while (to < length) {
+            const QChar last = document.characterAt(to - 1);
+            if (!last.isHighSurrogate() && last != QLatin1Char('\r'))
+                break;
+            ++to;
+        }
+        pieces.push_back({from, to});
+        from = to;
+    }
+    return pieces;
+}
+
+QString pieceLf(const QTextDocumentPrivate& d, const Range& range) {
+    QString text = rawText(d, range);
+    std::replace(text.begin(), text.end(), QChar(QChar::ParagraphSeparator), QChar(QLatin1Char('\n')));
+    return text;
+}
+
+} // namespace
+
+bool forEachTextPieceLf(const QTextDocument& document, int pieceChars,
+                        const std::function<QByteArray(QString)>& convert,
+                        const std::function<bool(const QByteArray&)>& take) {
+    const QTextDocumentPrivate& d = *QTextDocumentPrivate::get(&document);
+    const std::vector<Range> pieces = piecesOf(document, std::max(pieceChars, 1));
+    if (pieces.size() <= 1) // a small document is not worth a thread
+        return pieces.empty() || take(convert(pieceLf(d, pieces.front())));
+
+    const size_t ahead = static_cast<size_t>(std::clamp(QThread::idealThreadCount(), 1, 8));
+    std::deque<std::future<QByteArray>> running; // their destructors wait, so no thread outlives the call
+    size_t next = 0;
+    const auto start = [&] {
+        const Range range = pieces[next++];
+        running.push_back(
+            std::async(std::launch::async, [&d, &convert, range] { return convert(pieceLf(d, range)); }));
+    };
+    while (next < pieces.size() && running.size() < ahead)
+        start();
+    while (!running.empty()) {
+        const QByteArray bytes = running.front().get();
+        running.pop_front();
+        if (!take(bytes))
+            return false;
+        if (next < pieces.size())
+            start();
+    }
+    return true;
+}
+
+} // namespace platform

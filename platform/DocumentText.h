@@ -1,0 +1,23 @@
+#pragma once
+
+// Reading a large document's text in pieces, several at once, while the document stands still.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QTextDocument;
+
+namespace platform {
+
+// Hands the document's text, paragraph separators as LF, to convert in consecutive pieces of about
+// pieceChars characters (a surrogate pair or a CR LF never split), several pieces at once on other threads;
+// what convert returns goes to take in order, on this thread, until take returns false. Every thread has
+// finished when this returns, and nothing may change the document before then. True when take accepted
+// every piece.
+bool forEachTextPieceLf(const QTextDocument& document, int pieceChars,
+                        const std::function<QByteArray(QString)>& convert,
+                        const std::function<bool(const QByteArray&)>& take);
+
+} // namespace platform

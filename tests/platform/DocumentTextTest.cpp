@@ -1,0 +1,109 @@
+#include "platform/DocumentText.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+QString expectedLf(const QTextDocument& document) {
+    return document.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+struct Pieces {
+    QStringList texts;
+    bool complete = false;
+};
+
+Pieces piecesOf(const QTextDocument& document, int pieceChars) {
+    Pieces pieces;
+    pieces.complete = platform::forEachTextPieceLf(
+        document, pieceChars, [](QString text) { return text.toUtf8(); },
+        [&](const QByteArray& bytes) {
+            pieces.texts << QString::fromUtf8(bytes);
+            return true;
+        });
+    return pieces;
+}
+
+// Documents whose text lies in the document's buffer in many fragments, out of order.
+void fill(QTextDocument& document, const char* kind) {
+    const QString line = QStringLiteral("Gr\u00FC\u00DFe \U0001F600 line\u2028break\tend\n");
+    document.setPlainText(line.repeated(40));
+    QTextCursor cursor(&document);
+    if (qstrcmp(kind, "formatted") == 0) {
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        for (int at = 3; at + 5 < document.characterCount(); at += 11) {
+            cursor.setPosition(at);
+            cursor.setPosition(at + 5, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(bold);
+        }
+    } else if (qstrcmp(kind, "edited") == 0) {
+        for (int at = document.characterCount() - 10; at > 0; at -= 37) {
+            cursor.setPosition(at);
+            cursor.insertText(QStringLiteral("[\U0001F4A9 ins]"));
+            const int from = at / 2;
+            if (document.characterAt(from).isSurrogate() || document.characterAt(from + 1).isSurrogate())
+                continue;
+            cursor.setPosition(from);
+            cursor.setPosition(from + 2, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+    }
+}
+
+class DocumentTextPieces : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
+
+TEST_P(DocumentTextPieces, JoinToTheWholeTextAndNeverSplitASurrogatePair) {
+    QTextDocument document;
+    fill(document, std::get<0>(GetParam()));
+    const int pieceChars = std::get<1>(GetParam());
+
+    const Pieces pieces = piecesOf(document, pieceChars);
+
+    EXPECT_TRUE(pieces.complete);
+    EXPECT_EQ(pieces.texts.join(QString()), expectedLf(document));
+    for (const QString& piece : pieces.texts) {
+        ASSERT_FALSE(piece.isEmpty());
+        EXPECT_LE(piece.size(), pieceChars + 1);
+        EXPECT_FALSE(piece.back().isHighSurrogate());
+        EXPECT_FALSE(piece.front().isLowSurrogate());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, DocumentTextPieces,
+                         ::testing::Combine(::testing::Values("plain", "formatted", "edited"),
+                                            ::testing::Values(1, 3, 7, 64, 100000)));
+
+TEST(DocumentText, AnEmptyDocumentHasNoPieces) {
+    QTextDocument document;
+    const Pieces pieces = piecesOf(document, 4);
+    EXPECT_TRUE(pieces.complete);
+    EXPECT_TRUE(pieces.texts.isEmpty());
+}
+
+TEST(DocumentText, AFalseTakeStopsThePieces) {
+    QTextDocument document;
+    fill(document, "plain");
+    std::atomic<int> converted{0};
+    int taken = 0;
+
+    const bool complete = platform::forEachTextPieceLf(
+        document, 5,
+        [&](QString text) {
+            ++converted;
+            return text.toUtf8();
+        },
+        [&](const QByteArray&) { return ++taken < 2; });
+
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(taken, 2);
+    EXPECT_LT(converted, document.characterCount() / 5); // far from every piece was read
+}
+
+} // namespace
