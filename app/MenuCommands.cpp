@@ -4,7 +4,6 @@
 #include "app/MenuVisibility.h"
 #include "app/frmEditor.h"
 #include "platform/ErrorModes.h"
-#include "platform/MenuBarStyle.h"
 
 #include <QAction>
 #include <QCursor>
@@ -88,10 +87,6 @@ void bindMenuCommands(frmEditor& editor) {
     editor.txtEdit().KeyPress = [&editor](int& keyAscii) {
         platform::runCommand([&editor, &keyAscii] { txtEdit_KeyPress(editor, keyAscii); });
     };
-
-    // The bar places the item whose caption carries the platform's right-justify mark (start-up gives it to
-    // mnuExitZ) at its right end.
-    platform::UseRightJustifiedItems(editor.menuBar());
 }
 
 } // namespace app

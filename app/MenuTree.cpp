@@ -1,5 +1,7 @@
 #include "app/MenuTree.h"
 
+#include "platform/MenuBarStyle.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -35,6 +37,9 @@ void addSeparator(QMenu* menu) {
 void buildMenuTree(QMainWindow& window) {
     QMenuBar* bar = window.menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
+    // The bar places the item whose caption carries the platform's right-justify mark (start-up gives it to
+    // mnuExitZ) at its right end. Its style goes on while the bar is empty, so nothing is measured twice.
+    platform::UseRightJustifiedItems(bar);
 
     QMenu* file = addMenu(bar, "mnuFile", QStringLiteral("&File"));
     addItem(file, "mnuFileItem", QStringLiteral("&New"));

@@ -88,8 +88,8 @@ void BM_Startup_floor(benchmark::State& state) {
 
 BENCHMARK(BM_Text_zendry_50MB)->Name("BM_Text/zendry/50MB")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Text_floor_50MB)->Name("BM_Text/floor/50MB")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Startup_zendry)->Name("BM_Startup/zendry")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_Startup_floor)->Name("BM_Startup/floor")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Startup_zendry)->Name("BM_Startup/zendry")->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_Startup_floor)->Name("BM_Startup/floor")->Unit(benchmark::kMillisecond)->Iterations(500);
 
 int main(int argc, char** argv) {
     return benchmain::run(argc, argv);

@@ -5,8 +5,14 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <cerrno>
 #include <map>
+#include <memory>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace platform {
 namespace {
@@ -78,12 +84,78 @@ long statusOf(const QSettings& settings) {
     return ERROR_BADDB;
 }
 
-std::unique_ptr<QSettings> openStore() {
-    auto settings = std::make_unique<QSettings>(RegistryFilePath(), QSettings::IniFormat);
-    return settings;
+// What tells one version of the settings file from another. QSettings saves through a new file, so every
+// save, by this program or another, gives the file a new identity.
+struct FileIdentity {
+    bool known = false;
+#ifdef Q_OS_UNIX
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified = {};
+#endif
+    bool operator==(const FileIdentity& other) const {
+#ifdef Q_OS_UNIX
+        return known && other.known && device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+#else
+        Q_UNUSED(other);
+        return false; // nothing cheap to compare: every read opens the file afresh
+#endif
+    }
+};
+
+FileIdentity identityOf(const QString& path) {
+    FileIdentity identity;
+#ifdef Q_OS_UNIX
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        identity.known = errno == ENOENT; // no file is a version too
+        return identity;
+    }
+    identity.known = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modified = info.st_mtim;
+#else
+    Q_UNUSED(path);
+#endif
+    return identity;
 }
 
-bool keyExists(QSettings& store, const QString& below) {
+// Reading a value would otherwise open and parse the whole file for each key looked at; the file as last
+// read serves until it changes.
+struct ReadStore {
+    QString path;
+    FileIdentity identity;
+    std::unique_ptr<QSettings> settings;
+};
+
+ReadStore& readStore() {
+    static ReadStore store;
+    return store;
+}
+
+const QSettings& storeForReading() {
+    ReadStore& store = readStore();
+    const QString path = RegistryFilePath();
+    const FileIdentity now = identityOf(path); // before reading, so that a change during the read is seen
+    if (!store.settings || store.path != path || !(store.identity == now)) {
+        store.settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        store.path = path;
+        store.identity = now;
+    }
+    return *store.settings;
+}
+
+// A store for changes; the next read takes the file afresh.
+std::unique_ptr<QSettings> openStore() {
+    readStore().settings.reset();
+    return std::make_unique<QSettings>(RegistryFilePath(), QSettings::IniFormat);
+}
+
+bool keyExists(const QSettings& store, const QString& below) {
     return below.isEmpty() || store.contains(groupOf(below) + QLatin1Char('/') + kKeyMarker);
 }
 
@@ -148,8 +220,7 @@ long RegOpenKeyExA(HKEY root, const QString& subKey, std::uint32_t, std::uint32_
     QString below;
     if (const auto status = openOutsideStore(root, subKey, result, ERROR_FILE_NOT_FOUND, &below))
         return *status;
-    auto store = openStore();
-    if (!keyExists(*store, below))
+    if (!keyExists(storeForReading(), below))
         return ERROR_FILE_NOT_FOUND;
     *result = remember({below, true, (access & KEY_WRITE) == KEY_WRITE});
     return ERROR_SUCCESS;
@@ -181,8 +252,8 @@ long RegQueryValueExA(HKEY key, const QString& valueName, std::uint32_t, std::ui
         return ERROR_INVALID_HANDLE;
     if (!it->second.inStore)
         return ERROR_FILE_NOT_FOUND;
-    auto store = openStore();
-    const QVariant value = store->value(groupOf(it->second.path) + QLatin1Char('/') + encodeName(valueName));
+    const QVariant value =
+        storeForReading().value(groupOf(it->second.path) + QLatin1Char('/') + encodeName(valueName));
     if (!value.isValid())
         return ERROR_FILE_NOT_FOUND;
     const QString text = value.toString();

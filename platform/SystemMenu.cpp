@@ -12,19 +12,16 @@
 
 namespace platform {
 
-SystemMenu::SystemMenu(HWND window) : QObject(window), window_(window), menu_(new QMenu(window)) {
+SystemMenu::SystemMenu(HWND window)
+    : QObject(window), window_(window), entries_{{SC_RESTORE, QStringLiteral("&Restore")},
+                                                 {SC_MOVE, QStringLiteral("&Move")},
+                                                 {SC_SIZE, QStringLiteral("&Size")},
+                                                 {SC_MINIMIZE, QStringLiteral("Mi&nimize")},
+                                                 {SC_MAXIMIZE, QStringLiteral("Ma&ximize")},
+                                                 {},
+                                                 {SC_CLOSE, QStringLiteral("&Close\tAlt+F4")}},
+      standardCount_(static_cast<int>(entries_.size())) {
     setObjectName(QStringLiteral("systemMenuHost"));
-    menu_->setObjectName(QStringLiteral("systemMenu"));
-    addCommand(SC_RESTORE, QStringLiteral("&Restore"));
-    addCommand(SC_MOVE, QStringLiteral("&Move"));
-    addCommand(SC_SIZE, QStringLiteral("&Size"));
-    addCommand(SC_MINIMIZE, QStringLiteral("Mi&nimize"));
-    addCommand(SC_MAXIMIZE, QStringLiteral("Ma&ximize"));
-    menu_->addSeparator();
-    addCommand(SC_CLOSE, QStringLiteral("&Close\tAlt+F4"));
-    standardCount_ = menu_->actions().size();
-    connect(menu_, &QMenu::aboutToShow, this, [this] { enableForWindowState(); });
-
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window);
     connect(shortcut, &QShortcut::activated, this, [this] {
         if (window_)
@@ -35,8 +32,24 @@ SystemMenu::SystemMenu(HWND window) : QObject(window), window_(window), menu_(ne
         bar->installEventFilter(this);
 }
 
-QAction* SystemMenu::addCommand(WPARAM id, const QString& text) {
-    QAction* item = menu_->addAction(text);
+QMenu* SystemMenu::menu() const {
+    if (!menu_) {
+        menu_ = new QMenu(window_);
+        menu_->setObjectName(QStringLiteral("systemMenu"));
+        connect(menu_, &QMenu::aboutToShow, this, [this] { enableForWindowState(); });
+        for (const Entry& entry : entries_)
+            append(entry);
+    }
+    return menu_;
+}
+
+void SystemMenu::append(const Entry& entry) const {
+    if (entry.text.isEmpty()) {
+        menu_->addSeparator();
+        return;
+    }
+    QAction* item = menu_->addAction(entry.text);
+    const WPARAM id = entry.id;
     item->setData(QVariant::fromValue<qulonglong>(id));
     connect(item, &QAction::triggered, this, [this, id] {
         runCommand([&] {
@@ -44,29 +57,35 @@ QAction* SystemMenu::addCommand(WPARAM id, const QString& text) {
                 SendMessageA(window_, WM_SYSCOMMAND, id, 0);
         });
     });
-    return item;
 }
 
 void SystemMenu::popup(const QPoint& globalPos) {
-    menu_->popup(globalPos);
+    menu()->popup(globalPos);
 }
 
 QAction* SystemMenu::commandItem(WPARAM id) const {
-    for (QAction* item : menu_->actions())
+    for (QAction* item : menu()->actions())
         if (!item->isSeparator() && item->data().toULongLong() == id)
             return item;
     return nullptr;
 }
 
 void SystemMenu::appendSeparator() {
-    menu_->addSeparator();
+    entries_.push_back({});
+    if (menu_)
+        append(entries_.back());
 }
 
 void SystemMenu::appendItem(WPARAM id, const QString& text) {
-    addCommand(id, text);
+    entries_.push_back({id, text});
+    if (menu_)
+        append(entries_.back());
 }
 
 void SystemMenu::revert() {
+    entries_.resize(static_cast<size_t>(standardCount_));
+    if (!menu_)
+        return;
     const QList<QAction*> items = menu_->actions();
     for (int i = standardCount_; i < items.size(); ++i) {
         menu_->removeAction(items.at(i));
@@ -75,7 +94,7 @@ void SystemMenu::revert() {
 }
 
 // As the window manager's menu: only the changes the window can make now are offered.
-void SystemMenu::enableForWindowState() {
+void SystemMenu::enableForWindowState() const {
     if (!window_)
         return;
     const bool minimized = window_->isMinimized();

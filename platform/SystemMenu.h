@@ -9,6 +9,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -22,8 +25,8 @@ class SystemMenu : public QObject {
 public:
     explicit SystemMenu(HWND window);
 
-    // The pop-up itself, objectName "systemMenu".
-    QMenu* menu() const { return menu_; }
+    // The pop-up itself, objectName "systemMenu", made when first asked for.
+    QMenu* menu() const;
     // Opens the menu at a point on the screen.
     void popup(const QPoint& globalPos);
     // The item that sends this command, or null.
@@ -38,11 +41,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* addCommand(WPARAM id, const QString& text);
-    void enableForWindowState();
+    // An item before the pop-up is made; an empty text is a separator.
+    struct Entry {
+        WPARAM id = 0;
+        QString text;
+    };
+
+    void append(const Entry& entry) const;
+    void enableForWindowState() const;
 
     QPointer<QWidget> window_;
-    QMenu* menu_;
+    // Most windows never open their system menu, so its items wait here until the pop-up is first needed.
+    std::vector<Entry> entries_;
+    mutable QMenu* menu_ = nullptr;
     int standardCount_ = 0;
 };
 

@@ -20,7 +20,7 @@ protected:
         EditorTest::TearDown();
     }
 
-    QMenu* systemMenu() { return editor().findChild<QMenu*>(QStringLiteral("systemMenu")); }
+    QMenu* systemMenu() { return platform::GetSystemMenu(&editor(), false)->menu(); }
     void choose(platform::WPARAM command) {
         QAction* item = platform::GetSystemMenu(&editor(), false)->commandItem(command);
         ASSERT_NE(item, nullptr);
@@ -147,5 +147,33 @@ TEST_F(SystemMenu, EachEditorWindowKeepsItsOwnHook) {
     EXPECT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(systemMenu()->actions().size(), 9) << "the contact line is added once";
 }
+
+// The items appended before the pop-up is first made and after it.
+class SystemMenuRevert : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SystemMenuRevert, LeavesTheStandardItemsAlone) {
+    QWidget window;
+    platform::HMENU menu = platform::GetSystemMenu(&window, false);
+    const bool madeFirst = GetParam();
+    if (madeFirst) {
+        ASSERT_EQ(menu->menu()->actions().size(), 7);
+    }
+    platform::AppendMenuA(menu, platform::MF_SEPARATOR, 0, QString());
+    platform::AppendMenuA(menu, platform::MF_STRING, 1010, QStringLiteral("Extra"));
+    ASSERT_NE(menu->commandItem(1010), nullptr);
+
+    EXPECT_EQ(platform::GetSystemMenu(&window, true), nullptr);
+
+    QStringList items;
+    for (QAction* item : menu->menu()->actions())
+        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(items,
+              (QStringList{"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-", "&Close\tAlt+F4"}));
+    EXPECT_EQ(menu->commandItem(1010), nullptr);
+    EXPECT_EQ(platform::GetSystemMenu(&window, false), menu);
+}
+
+INSTANTIATE_TEST_SUITE_P(PopUp, SystemMenuRevert, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "MadeFirst" : "NotYetMade"; });
 
 } // namespace

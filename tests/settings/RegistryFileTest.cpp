@@ -5,9 +5,12 @@
 #include "support/ScriptedPresenters.h"
 #include "support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+
+#include <functional>
 
 using namespace platform;
 
@@ -120,5 +123,67 @@ TEST_F(RegistryFileTest, TwoWritersKeepEachOthersValues) {
     QSettings parsed(settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(parsed.status(), QSettings::NoError);
 }
+
+// Another program changes the file between two reads; the second read must see it. The change is dated a
+// second later: QSettings itself tells versions of a file apart by size and time to the millisecond.
+struct OutsideChange {
+    const char* name;
+    std::function<void(const QString& file, const QByteArray& changed)> apply;
+};
+
+void PrintTo(const OutsideChange& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class RegistryOutsideChange : public RegistryFileTest, public ::testing::WithParamInterface<OutsideChange> {};
+
+TEST_P(RegistryOutsideChange, IsSeenByTheNextRead) {
+    auto boxes = std::make_shared<testsupport::RecordingMessageBoxes>();
+    MessageBoxes messageBoxes(boxes);
+    settings::RegistryStore store(messageBoxes);
+    store.RegCreateKeyPath(settings::kMruKey);
+    store.RegSetString(settings::kMruKey, QStringLiteral("One"), QStringLiteral("/tmp/aaaa.txt"));
+    ASSERT_EQ(store.readText(settings::kMruKey, QStringLiteral("One")), QStringLiteral("/tmp/aaaa.txt"));
+
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(bytes.contains("/tmp/aaaa.txt"));
+    GetParam().apply(settingsFile(), bytes.replace("/tmp/aaaa.txt", "/tmp/bbbb.txt"));
+
+    const QString expected =
+        QFile::exists(settingsFile()) ? QStringLiteral("/tmp/bbbb.txt") : QStringLiteral("Error");
+    EXPECT_EQ(store.readText(settings::kMruKey, QStringLiteral("One")), expected);
+}
+
+// Writes bytes to path, dated a second after the settings file as it is now.
+void writeLater(const QString& path, const QByteArray& bytes, const QString& settingsFile) {
+    const QDateTime before = QFileInfo(settingsFile).lastModified();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.flush();
+    ASSERT_TRUE(file.setFileTime(before.addSecs(1), QFileDevice::FileModificationTime));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RegistryOutsideChange,
+                         ::testing::Values(OutsideChange{"RewrittenInPlaceAtTheSameSize",
+                                                         [](const QString& path, const QByteArray& changed) {
+                                                             writeLater(path, changed, path);
+                                                         }},
+                                           OutsideChange{"ReplacedByANewFile",
+                                                         [](const QString& path, const QByteArray& changed) {
+                                                             const QString next =
+                                                                 path + QStringLiteral(".new");
+                                                             writeLater(next, changed, path);
+                                                             ASSERT_TRUE(QFile::remove(path));
+                                                             ASSERT_TRUE(QFile::rename(next, path));
+                                                         }},
+                                           OutsideChange{"Removed",
+                                                         [](const QString& path, const QByteArray&) {
+                                                             ASSERT_TRUE(QFile::remove(path));
+                                                         }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
