@@ -136,10 +136,6 @@ QString RichTextBox::Text() const {
     return fromDocumentText(document()->toRawText(), document()->blockCount() - 1);
 }
 
-QString RichTextBox::TextLf() const {
-    return document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-}
-
 bool RichTextBox::TextLfPieces(const std::function<QByteArray(QString)>& convert,
                                const std::function<bool(const QByteArray&)>& take) const {
     constexpr int kPieceChars = 1 << 20;

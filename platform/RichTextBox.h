@@ -66,11 +66,10 @@ public:
     // Whole plain text, every line end CR LF; setting accepts CR LF, LF and CR.
     QString Text() const;
     void setText(const QString& text);
-    // Text with every line end a single LF, as a file with LF line ends holds it; cheaper than Text.
-    QString TextLf() const;
-    // TextLf in consecutive pieces, each converted on one of several threads at once and taken in order on
-    // this one, so that a large text can go to a file while the rest is still being read (see
-    // forEachTextPieceLf). True when take accepted every piece.
+    // The text with every line end a single LF, as a file with LF line ends holds it, in consecutive
+    // pieces: each is converted on one of several threads at once and taken in order on this one, so that
+    // a large text can go to a file while the rest is still being read (see forEachTextPieceLf). True
+    // when take accepted every piece.
     bool TextLfPieces(const std::function<QByteArray(QString)>& convert,
                       const std::function<bool(const QByteArray&)>& take) const;
     std::int64_t TextLength() const;

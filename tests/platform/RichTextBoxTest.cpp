@@ -32,7 +32,13 @@ TEST_P(RichTextBoxText, ShowsEveryLineEndAsCrLfAndKeepsTheRest) {
     box.setText(GetParam().assigned);
     EXPECT_EQ(box.Text(), GetParam().shown);
     EXPECT_EQ(box.TextLength(), GetParam().shown.size());
-    EXPECT_EQ(box.TextLf(), QString(GetParam().shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QString lf;
+    EXPECT_TRUE(box.TextLfPieces([](QString piece) { return piece.toUtf8(); },
+                                 [&lf](const QByteArray& bytes) {
+                                     lf += QString::fromUtf8(bytes);
+                                     return true;
+                                 }));
+    EXPECT_EQ(lf, QString(GetParam().shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setText(box.Text());
     EXPECT_EQ(box.Text(), GetParam().shown);
 }
