@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <private/qtextdocument_p.h>
+
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -1006,33 +1008,54 @@ private:
     std::unordered_map<CharState, QTextCharFormat, CharStateHash> formats_;
 };
 
+// The document is built from its runs through the document's own insertion calls: QTextCursor::insertText
+// would look at every character again for line ends (the parsed text has none), look up the block's format
+// and hash the run's format once per run.
 void build(const ParsedDocument& parsed, QTextDocument& doc) {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
     FormatCache formats(parsed);
+    QTextDocumentPrivate& d = *QTextDocumentPrivate::get(&doc);
+    QTextFormatCollection& collection = *d.formatCollection();
+    std::map<Alignment, int> blockFormats;
+    const auto blockFormatOf = [&](Alignment align) {
+        const auto it = blockFormats.find(align);
+        if (it != blockFormats.end())
+            return it->second;
+        QTextBlockFormat format;
+        format.setAlignment(qtAlignment(align));
+        return blockFormats.emplace(align, collection.indexForFormat(format)).first->second;
+    };
+    std::unordered_map<CharState, int, CharStateHash> charFormats;
+    const auto charFormatOf = [&](const CharState& state) {
+        const auto it = charFormats.find(state);
+        if (it != charFormats.end())
+            return it->second;
+        return charFormats.emplace(state, collection.indexForFormat(formats.get(state))).first->second;
+    };
+
     QTextCursor cursor(&doc);
     cursor.beginEditBlock();
     const auto& paragraphs = parsed.paragraphs;
     const auto& runs = parsed.runs;
+    int position = 0;
     for (size_t i = 0; i < paragraphs.size(); ++i) {
         const Paragraph& para = paragraphs[i];
         const size_t endRun = i + 1 < paragraphs.size() ? paragraphs[i + 1].firstRun : runs.size();
-        QTextBlockFormat blockFormat;
-        blockFormat.setAlignment(qtAlignment(para.align));
-        const QTextCharFormat& markFormat =
-            formats.get(endRun > para.firstRun ? runs[para.firstRun].format : para.mark);
+        const CharState& mark = endRun > para.firstRun ? runs[para.firstRun].format : para.mark;
         if (i == 0) {
-            cursor.setBlockFormat(blockFormat);
-            cursor.setBlockCharFormat(markFormat);
+            cursor.setBlockFormat(collection.blockFormat(blockFormatOf(para.align)));
+            cursor.setBlockCharFormat(formats.get(mark));
         } else {
-            cursor.insertBlock(blockFormat, markFormat);
+            d.insertBlock(position++, blockFormatOf(para.align), charFormatOf(mark));
         }
         for (size_t r = para.firstRun; r < endRun; ++r) {
             const Run& run = runs[r];
-            // insertText copies the characters, so a view of the parsed text is enough.
-            cursor.insertText(QString::fromRawData(parsed.text.constData() + run.start, run.length),
-                              formats.get(run.format));
+            // insert copies the characters, so a view of the parsed text is enough.
+            d.insert(position, QString::fromRawData(parsed.text.constData() + run.start, run.length),
+                     charFormatOf(run.format));
+            position += static_cast<int>(run.length);
         }
     }
     cursor.endEditBlock();
