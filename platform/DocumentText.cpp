@@ -6,6 +6,7 @@
 #include <private/qtextdocument_p.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -20,12 +21,10 @@ struct Range {
     int to = 0;
 };
 
-// The raw text of [from, to), copied straight from the document's fragments (QTextDocument offers the
-// whole text only, which leaves no way to start on the first piece early). It only reads the fragment
-// tree, so several ranges may be read at once.
-QString rawText(const QTextDocumentPrivate& d, const Range& range) {
-    QString text(range.to - range.from, Qt::Uninitialized);
-    QChar* const out = text.data();
+// Copies the raw text of [from, to) to out, straight from the document's fragments (QTextDocument offers the
+// whole text only, in one pass on one thread). It only reads the fragment tree, so several ranges may be
+// copied at once.
+void copyRawText(const QTextDocumentPrivate& d, const Range& range, QChar* out) {
     const QChar* const buffer = d.buffer().constData();
     auto it = d.find(range.from);
     for (int at = it.position(); !it.atEnd() && at < range.to; ++it) {
@@ -38,7 +37,16 @@ QString rawText(const QTextDocumentPrivate& d, const Range& range) {
                         static_cast<size_t>(to - from) * sizeof(QChar));
         at += size;
     }
+}
+
+QString rawText(const QTextDocumentPrivate& d, const Range& range) {
+    QString text(range.to - range.from, Qt::Uninitialized);
+    copyRawText(d, range, text.data());
     return text;
+}
+
+size_t threadsAtOnce() {
+    return static_cast<size_t>(std::clamp(QThread::idealThreadCount(), 1, 8));
 }
 
 std::vector<Range> piecesOf(const QTextDocument& document, int pieceChars) {
@@ -74,7 +82,7 @@ bool forEachTextPieceLf(const QTextDocument& document, int pieceChars,
     if (pieces.size() <= 1) // a small document is not worth a thread
         return pieces.empty() || take(convert(pieceLf(d, pieces.front())));
 
-    const size_t ahead = static_cast<size_t>(std::clamp(QThread::idealThreadCount(), 1, 8));
+    const size_t ahead = threadsAtOnce();
     std::deque<std::future<QByteArray>> running; // their destructors wait, so no thread outlives the call
     size_t next = 0;
     const auto start = [&] {
@@ -93,6 +101,30 @@ bool forEachTextPieceLf(const QTextDocument& document, int pieceChars,
             start();
     }
     return true;
+}
+
+QString rawDocumentText(const QTextDocument& document, int pieceChars) {
+    const QTextDocumentPrivate& d = *QTextDocumentPrivate::get(&document);
+    const std::vector<Range> pieces = piecesOf(document, std::max(pieceChars, 1));
+    QString text(document.characterCount() - 1, Qt::Uninitialized);
+    QChar* const out = text.data();
+    if (pieces.size() <= 1) {
+        for (const Range& range : pieces)
+            copyRawText(d, range, out);
+        return text;
+    }
+    std::atomic<size_t> next{0};
+    const auto copyPieces = [&] {
+        for (size_t i; (i = next++) < pieces.size();)
+            copyRawText(d, pieces[i], out + pieces[i].from);
+    };
+    std::vector<std::future<void>> workers;
+    for (size_t i = 1; i < std::min(threadsAtOnce(), pieces.size()); ++i)
+        workers.push_back(std::async(std::launch::async, copyPieces));
+    copyPieces();
+    for (auto& worker : workers)
+        worker.get();
+    return text;
 }
 
 } // namespace platform

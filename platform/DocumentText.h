@@ -20,4 +20,7 @@ bool forEachTextPieceLf(const QTextDocument& document, int pieceChars,
                         const std::function<QByteArray(QString)>& convert,
                         const std::function<bool(const QByteArray&)>& take);
 
+// The document's raw text, as QTextDocument::toRawText gives it, copied in pieces on several threads at once.
+QString rawDocumentText(const QTextDocument& document, int pieceChars);
+
 } // namespace platform

@@ -26,6 +26,9 @@ QString toDocumentText(QString text) {
     return text;
 }
 
+// How much of a large text one thread reads at a time.
+constexpr int kPieceChars = 1 << 20;
+
 QString fromDocumentText(QString text, qsizetype separators) {
     toCrLfLineEnds(text, QChar::ParagraphSeparator, separators);
     return text;
@@ -133,12 +136,11 @@ std::int64_t RichTextBox::toTextPosition(int documentPosition) const {
 
 QString RichTextBox::Text() const {
     // Every paragraph separator of the raw text ends a block; there is one fewer than there are blocks.
-    return fromDocumentText(document()->toRawText(), document()->blockCount() - 1);
+    return fromDocumentText(rawDocumentText(*document(), kPieceChars), document()->blockCount() - 1);
 }
 
 bool RichTextBox::TextLfPieces(const std::function<QByteArray(QString)>& convert,
                                const std::function<bool(const QByteArray&)>& take) const {
-    constexpr int kPieceChars = 1 << 20;
     return forEachTextPieceLf(*document(), kPieceChars, convert, take);
 }
 

@@ -76,6 +76,12 @@ TEST_P(DocumentTextPieces, JoinToTheWholeTextAndNeverSplitASurrogatePair) {
     }
 }
 
+TEST_P(DocumentTextPieces, ReadTogetherGiveTheRawText) {
+    QTextDocument document;
+    fill(document, std::get<0>(GetParam()));
+    EXPECT_EQ(platform::rawDocumentText(document, std::get<1>(GetParam())), document.toRawText());
+}
+
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentTextPieces,
                          ::testing::Combine(::testing::Values("plain", "formatted", "edited"),
                                             ::testing::Values(1, 3, 7, 64, 100000)));
@@ -85,6 +91,7 @@ TEST(DocumentText, AnEmptyDocumentHasNoPieces) {
     const Pieces pieces = piecesOf(document, 4);
     EXPECT_TRUE(pieces.complete);
     EXPECT_TRUE(pieces.texts.isEmpty());
+    EXPECT_EQ(platform::rawDocumentText(document, 4), QString());
 }
 
 TEST(DocumentText, AFalseTakeStopsThePieces) {
