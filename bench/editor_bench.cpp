@@ -1,6 +1,7 @@
 // The editor control's whole text, and start-up until the window is shown, each against a floor measured in
 // the same run.
 #include "BenchMain.h"
+#include "app/MenuTree.h"
 #include "app/frmEditor.h"
 #include "platform/RichTextBox.h"
 
@@ -84,12 +85,33 @@ void BM_Startup_floor(benchmark::State& state) {
     }
 }
 
+// Not a row: the floor's window with the editor's menu tree instead of two one-item menus, and nothing else
+// of the start-up. It shows how much of the start-up row the menu tree alone takes.
+void BM_Startup_menuTreeOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = std::make_unique<QMainWindow>();
+        app::buildMenuTree(*window);
+        window->setCentralWidget(new QTextEdit(window.get()));
+        window->show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window->isVisible());
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Text_zendry_50MB)->Name("BM_Text/zendry/50MB")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Text_floor_50MB)->Name("BM_Text/floor/50MB")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Startup_zendry)->Name("BM_Startup/zendry")->Unit(benchmark::kMillisecond)->Iterations(500);
 BENCHMARK(BM_Startup_floor)->Name("BM_Startup/floor")->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_Startup_menuTreeOnly)
+    ->Name("BM_Startup/menu_tree_only")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(500);
 
 int main(int argc, char** argv) {
     return benchmain::run(argc, argv);
