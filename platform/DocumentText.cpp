@@ -25,7 +25,7 @@ struct Range {
 // whole text only, in one pass on one thread). It only reads the fragment tree, so several ranges may be
 // copied at once.
 void copyRawText(const QTextDocumentPrivate& d, const Range& range, QChar* out) {
-    const QChar* const buffer = d.buffer().constData();
+    const QString buffer = d.buffer(); // shares the document's own characters, copying none
     auto it = d.find(range.from);
     for (int at = it.position(); !it.atEnd() && at < range.to; ++it) {
         const QTextFragmentData* fragment = *it;
@@ -33,7 +33,8 @@ void copyRawText(const QTextDocumentPrivate& d, const Range& range, QChar* out) 
         const int from = std::max(range.from, at);
         const int to = std::min(range.to, at + size);
         if (to > from)
-            std::memcpy(out + (from - range.from), buffer + fragment->stringPosition + (from - at),
+            std::memcpy(out + (from - range.from),
+                        buffer.constData() + fragment->stringPosition + (from - at),
                         static_cast<size_t>(to - from) * sizeof(QChar));
         at += size;
     }
@@ -115,7 +116,7 @@ QString rawDocumentText(const QTextDocument& document, int pieceChars) {
     }
     std::atomic<size_t> next{0};
     const auto copyPieces = [&] {
-        for (size_t i; (i = next++) < pieces.size();)
+        for (size_t i = next++; i < pieces.size(); i = next++)
             copyRawText(d, pieces[i], out + pieces[i].from);
     };
     std::vector<std::future<void>> workers;
