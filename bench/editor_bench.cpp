@@ -67,14 +67,12 @@ void BM_Startup_zendry(benchmark::State& state) {
     }
 }
 
-void BM_Startup_floor(benchmark::State& state) {
+// A bare window with a QTextEdit and the menus that addMenus puts on its bar, shown and painted.
+template <typename AddMenus> void startBareWindow(benchmark::State& state, AddMenus addMenus) {
     for (auto _ : state) {
         auto window = std::make_unique<QMainWindow>();
-        QMenuBar* bar = window->menuBar();
-        for (const char* title : {"&File", "&Edit"})
-            bar->addMenu(QLatin1String(title))->addAction(QStringLiteral("Item"));
-        auto* edit = new QTextEdit(window.get());
-        window->setCentralWidget(edit);
+        addMenus(*window);
+        window->setCentralWidget(new QTextEdit(window.get()));
         window->show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window->isVisible());
@@ -85,21 +83,17 @@ void BM_Startup_floor(benchmark::State& state) {
     }
 }
 
+void BM_Startup_floor(benchmark::State& state) {
+    startBareWindow(state, [](QMainWindow& window) {
+        for (const char* title : {"&File", "&Edit"})
+            window.menuBar()->addMenu(QLatin1String(title))->addAction(QStringLiteral("Item"));
+    });
+}
+
 // Not a row: the floor's window with the editor's menu tree instead of two one-item menus, and nothing else
 // of the start-up. It shows how much of the start-up row the menu tree alone takes.
 void BM_Startup_menuTreeOnly(benchmark::State& state) {
-    for (auto _ : state) {
-        auto window = std::make_unique<QMainWindow>();
-        app::buildMenuTree(*window);
-        window->setCentralWidget(new QTextEdit(window.get()));
-        window->show();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(window->isVisible());
-        state.PauseTiming();
-        window.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    startBareWindow(state, [](QMainWindow& window) { app::buildMenuTree(window); });
 }
 
 } // namespace
