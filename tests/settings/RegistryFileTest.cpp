@@ -20,6 +20,10 @@ const QString kSub = QStringLiteral("Software\\Tamrel\\Zendry\\Probe");
 
 class RegistryFileTest : public testsupport::FreshSettings {
 protected:
+    std::shared_ptr<testsupport::RecordingMessageBoxes> boxes =
+        std::make_shared<testsupport::RecordingMessageBoxes>();
+    MessageBoxes messageBoxes{boxes};
+
     void write(const QByteArray& bytes) {
         QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
         QFile file(settingsFile());
@@ -71,8 +75,6 @@ TEST_F(RegistryFileTest, UnwritableSettingsFolderReportsAccessDenied) {
     HKEY key = 0;
     EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kSub, &key), ERROR_ACCESS_DENIED);
 
-    auto boxes = std::make_shared<testsupport::RecordingMessageBoxes>();
-    MessageBoxes messageBoxes(boxes);
     settings::RegistryStore store(messageBoxes);
     store.RegCreateKeyPath(settings::kMruKey);
     store.RegSetString(settings::kMruKey, QStringLiteral("One"), QStringLiteral("x"));
@@ -89,8 +91,6 @@ class RegistryBadFile : public RegistryFileTest, public ::testing::WithParamInte
 
 TEST_P(RegistryBadFile, ReadsAsAFirstRunAndCanBeWrittenAgain) {
     write(GetParam().bytes);
-    auto boxes = std::make_shared<testsupport::RecordingMessageBoxes>();
-    MessageBoxes messageBoxes(boxes);
     settings::RegistryStore store(messageBoxes);
     EXPECT_EQ(store.readText(settings::kWindowPositionKey, QStringLiteral("Left")), QStringLiteral("Error"));
     store.RegCreateKeyPath(settings::kWindowPositionKey);
@@ -109,8 +109,6 @@ INSTANTIATE_TEST_SUITE_P(Files, RegistryBadFile,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistryFileTest, TwoWritersKeepEachOthersValues) {
-    auto boxes = std::make_shared<testsupport::RecordingMessageBoxes>();
-    MessageBoxes messageBoxes(boxes);
     settings::RegistryStore first(messageBoxes), second(messageBoxes);
     first.RegCreateKeyPath(settings::kMruKey);
     second.RegCreateKeyPath(settings::kWindowPositionKey);
@@ -138,8 +136,6 @@ void PrintTo(const OutsideChange& row, std::ostream* os) {
 class RegistryOutsideChange : public RegistryFileTest, public ::testing::WithParamInterface<OutsideChange> {};
 
 TEST_P(RegistryOutsideChange, IsSeenByTheNextRead) {
-    auto boxes = std::make_shared<testsupport::RecordingMessageBoxes>();
-    MessageBoxes messageBoxes(boxes);
     settings::RegistryStore store(messageBoxes);
     store.RegCreateKeyPath(settings::kMruKey);
     store.RegSetString(settings::kMruKey, QStringLiteral("One"), QStringLiteral("/tmp/aaaa.txt"));
