@@ -979,14 +979,21 @@ private:
     int blue_ = 0;
 };
 
+// Each distinct character state becomes one format of the document's collection, made and looked up once.
 class FormatCache {
 public:
-    explicit FormatCache(const ParsedDocument& doc) : doc_(doc) {}
+    FormatCache(const ParsedDocument& doc, QTextFormatCollection& collection)
+        : doc_(doc), collection_(collection) {}
 
-    const QTextCharFormat& get(const CharState& s) {
-        auto it = formats_.find(s);
-        if (it != formats_.end())
+    int index(const CharState& s) {
+        const auto it = indices_.find(s);
+        if (it != indices_.end())
             return it->second;
+        return indices_.emplace(s, collection_.indexForFormat(formatOf(s))).first->second;
+    }
+
+private:
+    QTextCharFormat formatOf(const CharState& s) const {
         QTextCharFormat f;
         const auto font = doc_.fonts.constFind(s.font);
         if (font != doc_.fonts.constEnd() && !font->name.isEmpty()) {
@@ -1000,12 +1007,12 @@ public:
         if (s.color > 0 && static_cast<size_t>(s.color) < doc_.colors.size() &&
             doc_.colors[s.color].isValid())
             f.setForeground(doc_.colors[s.color]);
-        return formats_.emplace(s, f).first->second;
+        return f;
     }
 
-private:
     const ParsedDocument& doc_;
-    std::unordered_map<CharState, QTextCharFormat, CharStateHash> formats_;
+    QTextFormatCollection& collection_;
+    std::unordered_map<CharState, int, CharStateHash> indices_;
 };
 
 // The document is built from its runs through the document's own insertion calls: QTextCursor::insertText
@@ -1015,9 +1022,9 @@ void build(const ParsedDocument& parsed, QTextDocument& doc) {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
-    FormatCache formats(parsed);
     QTextDocumentPrivate& d = *QTextDocumentPrivate::get(&doc);
     QTextFormatCollection& collection = *d.formatCollection();
+    FormatCache formats(parsed, collection);
     std::map<Alignment, int> blockFormats;
     const auto blockFormatOf = [&](Alignment align) {
         const auto it = blockFormats.find(align);
@@ -1026,13 +1033,6 @@ void build(const ParsedDocument& parsed, QTextDocument& doc) {
         QTextBlockFormat format;
         format.setAlignment(qtAlignment(align));
         return blockFormats.emplace(align, collection.indexForFormat(format)).first->second;
-    };
-    std::unordered_map<CharState, int, CharStateHash> charFormats;
-    const auto charFormatOf = [&](const CharState& state) {
-        const auto it = charFormats.find(state);
-        if (it != charFormats.end())
-            return it->second;
-        return charFormats.emplace(state, collection.indexForFormat(formats.get(state))).first->second;
     };
 
     QTextCursor cursor(&doc);
@@ -1046,15 +1046,15 @@ void build(const ParsedDocument& parsed, QTextDocument& doc) {
         const CharState& mark = endRun > para.firstRun ? runs[para.firstRun].format : para.mark;
         if (i == 0) {
             cursor.setBlockFormat(collection.blockFormat(blockFormatOf(para.align)));
-            cursor.setBlockCharFormat(formats.get(mark));
+            cursor.setBlockCharFormat(collection.charFormat(formats.index(mark)));
         } else {
-            d.insertBlock(position++, blockFormatOf(para.align), charFormatOf(mark));
+            d.insertBlock(position++, blockFormatOf(para.align), formats.index(mark));
         }
         for (size_t r = para.firstRun; r < endRun; ++r) {
             const Run& run = runs[r];
             // insert copies the characters, so a view of the parsed text is enough.
             d.insert(position, QString::fromRawData(parsed.text.constData() + run.start, run.length),
-                     charFormatOf(run.format));
+                     formats.index(run.format));
             position += static_cast<int>(run.length);
         }
     }
