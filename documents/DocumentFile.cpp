@@ -54,16 +54,17 @@ bool writeText(const platform::RichTextBox& box, const QString& path, TextEncodi
     const bool written = writeFileSafely(
         path,
         [&](const ByteSink& sink) {
-            char last = '\n'; // an empty text gains no line end
+            const QByteArray lineEnd = lineEndBytes(encoding, lineEnds);
+            bool endsInLineEnd = true; // an empty text gains no line end
             const auto take = [&](const QByteArray& bytes) {
                 if (!bytes.isEmpty())
-                    last = bytes.back();
+                    endsInLineEnd = bytes.endsWith(lineEnd);
                 return fits && sink(bytes);
             };
             if (!sink(textFileStart(encoding)) || !box.TextLfPieces(encode, take) || !fits)
                 return false;
             // One line end only when the text lacks one, so that an unedited file saves byte for byte.
-            return last == '\n' || sink(lineEndBytes(lineEnds));
+            return endsInLineEnd || sink(lineEnd);
         },
         reason);
     *fitted = fits;
