@@ -1,5 +1,7 @@
 #include "platform/BlockLayout.h"
 
+#include "platform/ParagraphLines.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -23,14 +25,11 @@ namespace {
 
 using Fixed = std::int64_t;
 
-// Qt's layout counts in 1/64 pixel and truncates on the way in; doing the same gives the same line breaks
-// and the same positions to the last bit.
-Fixed fromReal(qreal value) {
-    return static_cast<Fixed>(value * 64.0);
-}
-qreal toReal(Fixed value) {
-    return static_cast<qreal>(value) / 64.0;
-}
+using lines::fromReal;
+using lines::LineHeights;
+using lines::lineHeights;
+using lines::toReal;
+
 Fixed roundFixed(Fixed value) {
     return (value + 32) & ~Fixed(63);
 }
@@ -59,25 +58,6 @@ Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment align
         alignment |= Qt::AlignAbsolute;
     }
     return alignment;
-}
-
-struct LineHeights {
-    Fixed height = 0;     // advance to the next line
-    Fixed bottom = 0;     // where this line's ink ends
-    Fixed adjustment = 0; // how far the line is drawn above its slot
-};
-
-LineHeights lineHeights(const QTextBlockFormat& format, const QTextLine& line, qreal scaling) {
-    const qreal raw = qCeil(line.ascent() + line.descent() + line.leading());
-    LineHeights h;
-    h.height = fromReal(format.lineHeight(raw, scaling));
-    h.bottom = fromReal(format.lineHeight(line.height(), scaling));
-    const int type = format.lineHeightType();
-    if (type == QTextBlockFormat::FixedHeight)
-        h.adjustment = fromReal(line.ascent() + qMax(line.leading(), qreal(0))) - (h.height * 4) / 5;
-    else if (type == QTextBlockFormat::MinimumHeight)
-        h.adjustment = fromReal(line.height()) - h.height;
-    return h;
 }
 
 void fillBackground(QPainter* painter, const QRectF& rect, const QBrush& brush, const QPointF& origin) {
@@ -236,6 +216,34 @@ BlockLayout::Fixed BlockLayout::contentsRight(const QTextBlock& block) const {
     return right + marginsOf(block, block.blockFormat()).right;
 }
 
+// What the block's lines depend on, as Qt's document layout sets up a paragraph of the root frame.
+lines::Rules BlockLayout::rulesFor(const QTextBlock& block) const {
+    const QTextDocument* doc = document();
+    lines::Rules rules;
+    rules.format = block.blockFormat();
+    const Qt::LayoutDirection direction = block.textDirection();
+    rules.ltr = direction == Qt::LeftToRight;
+    QTextOption option = doc->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setTabs(rules.format.tabPositions());
+    Qt::Alignment align = option.alignment();
+    if (rules.format.hasProperty(QTextFormat::BlockAlignment))
+        align = rules.format.alignment();
+    option.setAlignment(visualAlignment(direction, align));
+    if (rules.format.nonBreakableLines() || doc->pageSize().width() < 0)
+        option.setWrapMode(QTextOption::ManualWrap);
+    rules.option = option;
+    const Margins margins = marginsOf(block, rules.format);
+    rules.columnLeft = geometry_.left;
+    rules.columnRight = geometry_.right;
+    rules.left = geometry_.left + margins.left;
+    rules.right = geometry_.right - margins.right;
+    rules.textIndent = fromReal(rules.format.textIndent());
+    rules.marginRight = margins.right;
+    rules.scaling = deviceScale();
+    return rules;
+}
+
 // Lays the block out as Qt's document layout lays out a paragraph of the root frame with no floats beside
 // it, and stores its height (the gap above it included). Returns how much the stored height changed.
 BlockLayout::Fixed BlockLayout::layoutBlock(QTextBlock block) {
@@ -244,71 +252,16 @@ BlockLayout::Fixed BlockLayout::layoutBlock(QTextBlock block) {
         storeHeight(block, 0);
         return storedHeight(block) - before;
     }
-    const QTextDocument* doc = document();
     QTextLayout* layout = block.layout();
-    const QTextBlockFormat format = block.blockFormat();
-    const Qt::LayoutDirection direction = block.textDirection();
-    const bool ltr = direction == Qt::LeftToRight;
-
-    QTextOption option = doc->defaultTextOption();
-    option.setTextDirection(direction);
-    option.setTabs(format.tabPositions());
-    Qt::Alignment align = option.alignment();
-    if (format.hasProperty(QTextFormat::BlockAlignment))
-        align = format.alignment();
-    option.setAlignment(visualAlignment(direction, align));
-    if (format.nonBreakableLines() || doc->pageSize().width() < 0)
-        option.setWrapMode(QTextOption::ManualWrap);
-    layout->setTextOption(option);
-    const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
-
-    const Margins margins = marginsOf(block, format);
-    const Fixed l = geometry_.left + margins.left;
-    const Fixed r = geometry_.right - margins.right;
-    const qreal scaling = deviceScale();
-    Fixed y = 0, bottom = 0, widest = 0;
-    bool firstLine = true;
+    const lines::Rules rules = rulesFor(block);
+    layout->setTextOption(rules.option);
+    lines::LineMaker maker(*layout, rules);
     layout->beginLayout();
-    for (;;) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
-        line.setLeadingIncluded(true);
-        Fixed indent = 0;
-        if (firstLine) {
-            indent = fromReal(format.textIndent());
-            firstLine = false;
-        }
-        Fixed left = qMax(geometry_.left, l), right = qMin(geometry_.right, r);
-        if (ltr)
-            left += indent;
-        else
-            right -= indent;
-        line.setLineWidth(toReal(right - left));
-        if (fromReal(line.naturalTextWidth()) > right - left) {
-            // A line too wide for the column: Qt tries again, then breaks anywhere and widens the line.
-            line.setLineWidth(toReal(right - left));
-            if (fromReal(line.naturalTextWidth()) > right - left) {
-                if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WrapAnywhere);
-                    layout->setTextOption(option);
-                }
-                line.setLineWidth(qMax<qreal>(line.naturalTextWidth(), toReal(right - left)));
-                if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WordWrap);
-                    layout->setTextOption(option);
-                }
-            }
-        }
-        const LineHeights h = lineHeights(format, line, scaling);
-        line.setPosition(QPointF(toReal(left - geometry_.left), toReal(y - h.adjustment)));
-        bottom = y + h.bottom;
-        y += h.height;
-        widest = qMax(widest, fromReal(line.x() + line.naturalTextWidth()) + margins.right);
+    for (bool first = true; maker.next(first).isValid(); first = false) {
     }
     layout->endLayout();
-    storeHeight(block, gapBefore(block, format) + qMax(y, bottom));
-    if (widest > geometry_.columnWidth)
+    storeHeight(block, gapBefore(block, rules.format) + maker.height());
+    if (maker.widest() > geometry_.columnWidth)
         noteWide(block);
     return storedHeight(block) - before;
 }

@@ -27,6 +27,10 @@ class QTextLayout;
 
 namespace platform {
 
+namespace lines {
+struct Rules;
+}
+
 class BlockLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
     Q_PROPERTY(int cursorWidth READ cursorWidth WRITE setCursorWidth)
@@ -82,6 +86,7 @@ private:
     void updateGeometry();
     void updateEstimates();
     Fixed estimatedHeight(const QTextBlock& block) const;
+    lines::Rules rulesFor(const QTextBlock& block) const;
     Fixed layoutBlock(QTextBlock block);
     Fixed gapBefore(const QTextBlock& block, const QTextBlockFormat& format) const;
     Fixed contentHeight(const QTextLayout* layout, const QTextBlockFormat& format) const;
