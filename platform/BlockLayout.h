@@ -20,12 +20,15 @@
 #include <QTextCursor>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class QTextEdit;
 class QTextLayout;
 
 namespace platform {
+
+class LongParagraph;
 
 namespace lines {
 struct Rules;
@@ -53,10 +56,20 @@ public:
     int cursorWidth() const { return cursorWidth_; }
     void setCursorWidth(int width);
 
-    // Whether the block has its own layout (true) or an estimated height (false).
+    // Whether the block has its own layout (true) or an estimated height (false). A long paragraph counts
+    // as laid out: its pieces carry their own estimates.
     bool isLaidOut(const QTextBlock& block) const;
     // Lays out every block that is still estimated.
     void layoutAll();
+
+    // Whether the block is laid out in pieces (see LongParagraph): a paragraph longer than a number of
+    // characters that tests may lower.
+    bool isLong(const QTextBlock& block) const;
+    static void setLongParagraphChars(int chars);
+    // The block's lines as (start, length), laid out from its first: for tests.
+    std::vector<std::pair<int, int>> linesOf(const QTextBlock& block);
+    // Those of a long paragraph's lines that are laid out now, laying out nothing more: for tests.
+    std::vector<std::pair<int, int>> laidOutLinesOf(const QTextBlock& block) const;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -87,6 +100,11 @@ private:
     void updateEstimates();
     Fixed estimatedHeight(const QTextBlock& block) const;
     lines::Rules rulesFor(const QTextBlock& block) const;
+    LongParagraph* paragraphOf(const QTextBlock& block) const;
+    std::vector<int> caretsIn(const QTextBlock& block) const;
+    Fixed layoutLongSpan(const QTextBlock& block, Fixed from, Fixed to, Fixed anchor);
+    void layoutLongAt(const QTextBlock& block, int position);
+    void changeLong(const QTextBlock& first, const QTextBlock& last, int from, int removed, int added);
     Fixed layoutBlock(QTextBlock block);
     Fixed gapBefore(const QTextBlock& block, const QTextBlockFormat& format) const;
     Fixed contentHeight(const QTextLayout* layout, const QTextBlockFormat& format) const;
@@ -114,6 +132,9 @@ private:
 
     void drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
                    const QRectF& clip) const;
+    void drawLayout(QPainter* painter, const PaintContext& context, const QTextBlock& block,
+                    QTextLayout* layout, int offset, int from, int to, const QRectF& clip) const;
+    int hitLong(const QTextBlock& block, const QPointF& point, Qt::HitTestAccuracy accuracy);
 
     QPointer<QTextEdit> view_;
     Geometry geometry_;
