@@ -94,6 +94,8 @@ BlockLayout* BlockLayout::install(QTextEdit* edit) {
     }
     layout->view_ = edit;
     connect(edit->verticalScrollBar(), &QAbstractSlider::valueChanged, layout, &BlockLayout::prepareView);
+    edit->installEventFilter(layout); // keys and double clicks in long paragraphs
+    edit->viewport()->installEventFilter(layout);
     doc->setDocumentLayout(layout); // deletes the old layout and lays this one out
     return layout;
 }
@@ -230,8 +232,9 @@ BlockLayout::Fixed BlockLayout::contentsRight(const QTextBlock& block) const {
     return right + marginsOf(block, block.blockFormat()).right;
 }
 
-void BlockLayout::setLongParagraphChars(int chars) {
+void BlockLayout::setLongParagraphChars(int chars, int pieceChars) {
     longParagraphChars = qMax(1, chars);
+    LongParagraph::setPieceChars(pieceChars);
 }
 
 bool BlockLayout::isLong(const QTextBlock& block) const {
@@ -341,6 +344,10 @@ void BlockLayout::layoutLongAt(const QTextBlock& block, int position) {
 // touches afresh.
 void BlockLayout::changeLong(const QTextBlock& first, const QTextBlock& last, int from, int removed,
                              int added) {
+    // A new page size, width or default font asks for everything again, the text unchanged: what the lines
+    // depend on is compared by each paragraph itself.
+    if (from == 0 && removed == 0 && added == document()->characterCount())
+        return;
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         auto* data = dynamic_cast<LongParagraphData*>(block.userData());
         if (data) {
@@ -646,7 +653,11 @@ void BlockLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     const qint64 chars = qint64(last.position()) + last.length() - first.position();
     if (chars <= kEagerChars) {
         for (QTextBlock block = first; block.isValid(); block = block.next()) {
-            if (layoutBlock(block) != 0)
+            // A paragraph in pieces this short is laid out whole too.
+            const Fixed old = storedHeight(block);
+            if (isLong(block))
+                layoutLongSpan(block, 0, std::numeric_limits<Fixed>::max() / 4, 0);
+            if (layoutBlock(block) != 0 || storedHeight(block) != old)
                 moved = true;
             if (block == last)
                 break;
@@ -749,8 +760,15 @@ QRectF BlockLayout::blockBoundingRect(const QTextBlock& block) const {
         for (const int position : caretsIn(block))
             self->layoutLongAt(block, position);
         self->requestFlush();
-        return QRectF(place(block),
-                      QSizeF(toReal(geometry_.columnWidth), toReal(paragraphOf(block)->height())));
+        // As the bounding rectangle of the paragraph's lines: from the leftmost line's left to the rightmost
+        // right, the first line's indent and too wide lines included.
+        const lines::Rules rules = rulesFor(block);
+        const LongParagraph* paragraph = paragraphOf(block);
+        Fixed left = rules.left - rules.columnLeft;
+        if (rules.ltr && rules.textIndent < 0)
+            left += rules.textIndent;
+        const Fixed right = qMax(rules.right - rules.columnLeft, paragraph->widest() - rules.marginRight);
+        return QRectF(place(block), QSizeF(toReal(right - left), toReal(paragraph->height())));
     }
     self->ensureLaidOut(block);
     self->requestFlush();

@@ -17,12 +17,15 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+class QKeyEvent;
 class QTextEdit;
 class QTextLayout;
 
@@ -65,7 +68,7 @@ public:
     // Whether the block is laid out in pieces (see LongParagraph): a paragraph longer than a number of
     // characters that tests may lower.
     bool isLong(const QTextBlock& block) const;
-    static void setLongParagraphChars(int chars);
+    static void setLongParagraphChars(int chars, int pieceChars = 4096);
     // The block's lines as (start, length), laid out from its first: for tests.
     std::vector<std::pair<int, int>> linesOf(const QTextBlock& block);
     // Those of a long paragraph's lines that are laid out now, laying out nothing more: for tests.
@@ -73,6 +76,7 @@ public:
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     using Fixed = std::int64_t; // 1/64 pixel, as Qt's own layout counts
@@ -136,6 +140,25 @@ private:
                     QTextLayout* layout, int offset, int from, int to, const QRectF& clip) const;
     int hitLong(const QTextBlock& block, const QPointF& point, Qt::HitTestAccuracy accuracy);
 
+    // A line as shown, in a block's own layout or a piece of a long paragraph.
+    struct ShownLine {
+        QTextBlock block;
+        QTextLine line;
+        int offset = 0; // the document position of its layout's first character
+        int start = 0;  // the document positions of its first character
+        int end = 0;    // and of the next line's
+        qreal top = 0;  // where its layout is placed
+        bool first = false;
+        bool last = false;
+        bool isValid() const { return line.isValid(); }
+    };
+    ShownLine shownLineAt(int position);
+    ShownLine shownLineBeside(const ShownLine& line, bool below);
+    bool involvesLong(const QTextCursor& cursor) const;
+    bool moveVertically(QTextCursor& cursor, bool down, QTextCursor::MoveMode mode);
+    void movePage(QTextEdit* edit, bool down, QTextCursor::MoveMode mode);
+    bool keyInLong(QTextEdit* edit, QKeyEvent* key);
+
     QPointer<QTextEdit> view_;
     Geometry geometry_;
     bool geometryKnown_ = false;
@@ -158,6 +181,9 @@ private:
     int inChange_ = 0;
     bool preparing_ = false;
     bool flushing_ = false;
+    qreal desiredX_ = 0; // the x a run of moves up and down keeps, and where it left the caret
+    int desiredXAt_ = -1;
+    const QTextDocument* desiredXFor_ = nullptr;
 };
 
 } // namespace platform

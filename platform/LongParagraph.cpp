@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace platform {
 
@@ -20,12 +19,13 @@ using lines::fromReal;
 using lines::toReal;
 
 // About how many characters a piece holds: a millisecond or two to lay out.
-constexpr int kPieceChars = 4096;
+int kPieceChars = 4096;
 // Qt's text engine starts a new item, and so shapes afresh, after this many characters of one kind.
 constexpr int kItemChars = 4096;
 // How many pieces keep their lines at once.
 constexpr size_t kHeldPieces = 16;
-constexpr qreal kFar = 1e9;
+// Where the lines of context are placed, out of any view: within the range of Qt's 26.6 fixed point.
+constexpr qreal kFar = 1e6;
 
 // The pieces' documents are never shown: a layout that does nothing keeps Qt's from laying them out.
 class NoLayout : public QAbstractTextDocumentLayout {
@@ -98,6 +98,7 @@ struct LongParagraph::Piece {
     QTextLayout* layout = nullptr;
     int offset = 0;    // the paragraph position of the layout's first character
     int firstLine = 0; // 1 where the layout begins with a line of context before the piece's start
+    int lineEnd = 0;   // one past its last line; a line of the text after it may follow, unshown
     std::vector<textengine::TableLine> table;
     std::vector<std::pair<int, Fixed>> lineSlots; // each line's start and the top of its slot, while laid out
     quint64 used = 0;
@@ -111,6 +112,10 @@ struct LongParagraph::Piece {
         lineSlots.shrink_to_fit();
     }
 };
+
+void LongParagraph::setPieceChars(int chars) {
+    kPieceChars = std::max(16, chars);
+}
 
 LongParagraph::LongParagraph(const QTextBlock& block) : block_(block), length_(block.length() - 1) {
     pieces_.emplace_back();
@@ -624,11 +629,22 @@ int LongParagraph::buildPiece(Piece& piece, int end, int softEnd) {
             if (reached >= end || (softEnd > 0 && reached >= softEnd))
                 break;
         }
+        const int ownLines = layout->lineCount();
+        if (!exhausted && reached < length_ && reached < textEnd) {
+            // A line of what follows, never shown, so that Qt treats the last line as the paragraph's own
+            // lines before its end (its trailing space is selected, a hit beyond it lands before it).
+            QTextLine after = layout->createLine();
+            if (after.isValid()) {
+                after.setLineWidth(toReal(setup_.rules.right - setup_.rules.left));
+                after.setPosition(QPointF(0, kFar));
+            }
+        }
         layout->endLayout();
         if (exhausted) {
             lookahead *= 4;
             continue;
         }
+        piece.lineEnd = ownLines;
         piece.doc = std::move(doc);
         piece.layout = layout;
         piece.offset = context;
@@ -645,12 +661,12 @@ int LongParagraph::buildPiece(Piece& piece, int end, int softEnd) {
 void LongParagraph::makeTable(Piece& piece, bool last) {
     piece.table.clear();
     const QTextLayout* layout = piece.layout;
-    for (int i = piece.firstLine; i < layout->lineCount(); ++i) {
+    for (int i = piece.firstLine; i < piece.lineEnd; ++i) {
         const QTextLine line = layout->lineAt(i);
         textengine::TableLine entry;
         entry.from = piece.offset + line.textStart();
         entry.length = line.textLength();
-        if (last && i + 1 == layout->lineCount())
+        if (last && i + 1 == piece.lineEnd)
             entry.length = length_ + 1 - entry.from; // the paragraph's end, where a caret goes too
         entry.x = line.cursorToX(line.textStart());
         entry.y = line.y();
@@ -821,7 +837,7 @@ LongParagraph::Line LongParagraph::lineAt(int position) {
     layoutAt(position);
     const size_t i = static_cast<size_t>(pieceIndex(position));
     const Piece& p = pieces_[i];
-    const int count = p.layout->lineCount();
+    const int count = p.lineEnd;
     for (int k = p.firstLine; k < count; ++k) {
         const QTextLine l = p.layout->lineAt(k);
         if (p.offset + lineEnd(l) > position || k + 1 == count)
@@ -839,7 +855,7 @@ LongParagraph::Line LongParagraph::lineAtY(Fixed y) {
         }
         const Piece& p = pieces_[i];
         const Fixed top = topOf(i);
-        const int count = p.layout->lineCount();
+        const int count = p.lineEnd;
         for (int k = p.firstLine; k < count; ++k) {
             const QTextLine l = p.layout->lineAt(k);
             if (top + fromReal(l.y() + l.height()) > y || k + 1 == count)
@@ -949,7 +965,7 @@ std::vector<std::pair<int, int>> LongParagraph::heldLines() const {
     for (const Piece& p : pieces_) {
         if (!p.layout)
             continue;
-        for (int k = p.firstLine; k < p.layout->lineCount(); ++k) {
+        for (int k = p.firstLine; k < p.lineEnd; ++k) {
             const QTextLine line = p.layout->lineAt(k);
             result.emplace_back(p.offset + line.textStart(), line.textLength());
         }
@@ -982,13 +998,13 @@ void LongParagraph::edited(const QTextBlock& block, int at, int removed, int add
     if (i > 0) {
         Piece& p = pieces_[i];
         bool onFirstLine = true;
-        if (p.layout && p.layout->lineCount() > p.firstLine)
+        if (p.layout && p.lineEnd > p.firstLine)
             onFirstLine = at < p.offset + lineEnd(p.layout->lineAt(p.firstLine));
         Piece& previous = pieces_[i - 1];
-        const int lines = previous.layout ? previous.layout->lineCount() - previous.firstLine : 0;
+        const int lines = previous.layout ? previous.lineEnd - previous.firstLine : 0;
         if (onFirstLine && lines > 1) {
             // The start moves back by the line before, which is laid out; it comes off the piece before.
-            const QTextLine last = previous.layout->lineAt(previous.layout->lineCount() - 1);
+            const QTextLine last = previous.layout->lineAt(previous.lineEnd - 1);
             p.start = previous.offset + last.textStart();
             previous.drop();
             previous.exact = false;

@@ -61,6 +61,8 @@ public:
 
     explicit LongParagraph(const QTextBlock& block);
     ~LongParagraph();
+    // About how many characters a piece holds; tests make pieces small to have many.
+    static void setPieceChars(int chars);
     LongParagraph(const LongParagraph&) = delete;
     LongParagraph& operator=(const LongParagraph&) = delete;
 

@@ -1,14 +1,16 @@
 #include "platform/TextEngineAccess.h"
 
+#include <QTextCursor>
 #include <QTextLayout>
 
+#include <private/qtextcursor_p.h>
 #include <private/qtextengine_p.h>
 
 #include <cstdlib>
 #include <mutex>
 
-// Written against the QTextEngine of Qt 6.4 to 6.8: LayoutData, its string and the line array; check the
-// fields again before widening the range.
+// Written against the QTextEngine of Qt 6.4 to 6.8 (LayoutData, its string and the line array) and the x of
+// QTextCursorPrivate; check the fields again before widening the range.
 static_assert(QT_VERSION >= QT_VERSION_CHECK(6, 4, 0) && QT_VERSION < QT_VERSION_CHECK(6, 9, 0),
               "check TextEngineAccess against this Qt's qtextengine_p.h");
 
@@ -48,6 +50,8 @@ void setLineTable(QTextLayout* layout, int length, const std::vector<TableLine>&
         data->string = QString::fromRawData(text, length);
         engine->layoutData = data;
     }
+    // Left alignment: the entries' x are where the caret goes, alignment included, and nothing is justified.
+    layout->setTextOption(QTextOption());
     engine->lines.clear();
     engine->lines.reserve(static_cast<qsizetype>(lines.size()));
     for (const TableLine& entry : lines) {
@@ -58,6 +62,7 @@ void setLineTable(QTextLayout* layout, int length, const std::vector<TableLine>&
         line.y = QFixed::fromReal(entry.y);
         line.width = QFixed::fromReal(entry.width);
         line.textWidth = line.width;
+        line.textAdvance = line.width;
         line.ascent = QFixed::fromReal(entry.ascent);
         line.descent = QFixed::fromReal(entry.descent);
         line.leading = QFixed::fromReal(entry.leading);
@@ -85,6 +90,16 @@ std::vector<int> itemStarts(const QString& text, Qt::LayoutDirection direction) 
         for (const QScriptItem& item : engine->layoutData->items)
             starts.push_back(item.position);
     return starts;
+}
+
+qreal desiredX(QTextCursor& cursor) {
+    const QTextCursorPrivate* d = QTextCursorPrivate::getPrivate(&cursor);
+    return d ? d->x : -1;
+}
+
+void setDesiredX(QTextCursor& cursor, qreal x) {
+    if (QTextCursorPrivate* d = QTextCursorPrivate::getPrivate(&cursor))
+        d->x = x;
 }
 
 } // namespace platform::textengine

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class QTextCursor;
 class QTextLayout;
 
 namespace platform::textengine {
@@ -42,5 +43,9 @@ bool hasLineTable(const QTextLayout* layout);
 // Where Qt's itemization of text (as one paragraph in the given direction) starts its items: the places
 // where shaping starts afresh, which a stretch of a paragraph must share with the whole to be shaped alike.
 std::vector<int> itemStarts(const QString& text, Qt::LayoutDirection direction);
+
+// The x a cursor keeps for moves up and down (relative to its line's layout); negative when it has none.
+qreal desiredX(QTextCursor& cursor);
+void setDesiredX(QTextCursor& cursor, qreal x);
 
 } // namespace platform::textengine

@@ -81,7 +81,13 @@ TEST_F(LongParagraph, JumpedToShowsQtsLinesWithoutTheLinesBefore) {
         });
         pair.ours.viewport()->repaint();
         expectQtsLines(pair.layout->laidOutLinesOf(ours), qt);
-        { auto l = pair.layout->laidOutLinesOf(ours); std::cerr << "held " << l.size() << " from " << l.front().first << " to " << l.back().first << " scroll " << pair.ours.verticalScrollBar()->value() << " vs " << pair.theirs.verticalScrollBar()->value() << " caret " << pair.ours.cursorRect().y() << " vs " << pair.theirs.cursorRect().y() << "\n"; }
+        {
+            auto l = pair.layout->laidOutLinesOf(ours);
+            std::cerr << "held " << l.size() << " from " << l.front().first << " to " << l.back().first
+                      << " scroll " << pair.ours.verticalScrollBar()->value() << " vs "
+                      << pair.theirs.verticalScrollBar()->value() << " caret " << pair.ours.cursorRect().y()
+                      << " vs " << pair.theirs.cursorRect().y() << "\n";
+        }
     }
 }
 } // namespace
