@@ -22,6 +22,8 @@ using lines::toReal;
 int kPieceChars = 4096;
 // Qt's text engine starts a new item, and so shapes afresh, after this many characters of one kind.
 constexpr int kItemChars = 4096;
+// An edit lays out what it changed at once, up to this many characters.
+constexpr int kVerifyChars = 1 << 20;
 // How many pieces keep their lines at once.
 constexpr size_t kHeldPieces = 16;
 // Where the lines of context are placed, out of any view: within the range of Qt's 26.6 fixed point.
@@ -88,9 +90,8 @@ struct LongParagraph::Text {
 };
 
 struct LongParagraph::Piece {
-    int start = 0;          // one of the paragraph's line starts
-    bool startKnown = true; // false after an edit before it, until the piece before is laid out again
-    Fixed height = 0;       // the advance of its lines, or an estimate
+    int start = 0;    // one of the paragraph's line starts
+    Fixed height = 0; // the advance of its lines, or an estimate
     bool exact = false;
     Fixed bottomExtra = 0; // how far the last line's ink reaches below its advance
     Fixed widest = 0;
@@ -692,20 +693,10 @@ void LongParagraph::dropFarLayouts(size_t keep) {
         pieces_[held[k]].drop();
 }
 
-// Lays out piece i, first the pieces before it whose start an edit left in doubt; a start that the piece
-// before does not end at joins that piece. A long piece is laid out only up to a little past want, and the
-// rest becomes a piece of its own. Returns how much the paragraph grew.
+// Lays out piece i; where its lines run past the next piece's start, that start was no line start of the
+// paragraph and the next piece joins it. A long piece is laid out only up to a little past want, and the rest
+// becomes a piece of its own. Returns how much the paragraph grew.
 Fixed LongParagraph::layoutPiece(size_t i, int want) {
-    while (!pieces_[i].startKnown) {
-        size_t k = i;
-        while (k > 0 && !pieces_[k].startKnown)
-            --k;
-        const int target = pieces_[i].start;
-        layoutPiece(k, pieces_[k].start);
-        i = static_cast<size_t>(pieceIndex(target));
-        if (pieces_[i].layout)
-            return 0;
-    }
     const Fixed before = height();
     for (;;) {
         const int start = pieces_[i].start, end = endOf(i);
@@ -726,8 +717,6 @@ Fixed LongParagraph::layoutPiece(size_t i, int want) {
         topsDirty_ = true;
         ++version_;
     }
-    if (i + 1 < pieces_.size())
-        pieces_[i + 1].startKnown = true;
     i = cutLaidOut(i, want);
     makeTable(pieces_[i], i + 1 == pieces_.size());
     pieces_[i].used = ++clock_;
@@ -1034,13 +1023,22 @@ void LongParagraph::edited(const QTextBlock& block, int at, int removed, int add
     edited.drop();
     edited.exact = false;
     edited.height = estimate(edited.start, endOf(i));
-    if (i + 1 < pieces_.size())
-        pieces_[i + 1].startKnown = false;
-    for (size_t k = i + 1; k < pieces_.size(); ++k)
-        if (pieces_[k].layout)
-            makeTable(pieces_[k], k + 1 == pieces_.size());
     topsDirty_ = true;
     ++version_;
+    if (endOf(i) - edited.start > kVerifyChars) {
+        // Too much to lay out now: everything from the edited piece on is found again when it is needed.
+        for (size_t k = i + 1; k < pieces_.size(); ++k)
+            edited.height += pieces_[k].height;
+        pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(i) + 1, pieces_.end());
+        edited.height = estimate(edited.start, length_);
+        return;
+    }
+    // The edited piece is laid out to its end at once, so that the starts of those after it are known to
+    // be line starts still (or join it where they are not).
+    layoutPiece(i, endOf(i));
+    for (size_t k = 0; k < pieces_.size(); ++k)
+        if (pieces_[k].layout)
+            makeTable(pieces_[k], k + 1 == pieces_.size());
     if (held && length_ > 0)
         layoutAt(std::min(at, length_));
 }

@@ -245,7 +245,10 @@ INSTANTIATE_TEST_SUITE_P(Widths, SameAsQt,
 
 // Edits of text, paragraphs and formats, one after another: after each, every block (the last one
 // included) sits where Qt's layout puts it.
-TEST(BlockLayoutEdits, MoveLaterBlocksAsQtDoes) {
+class BlockLayoutEdits : public ::testing::TestWithParam<int> {};
+
+TEST_P(BlockLayoutEdits, MoveLaterBlocksAsQtDoes) {
+    const LongParagraphs longParagraphs(GetParam());
     EditorPair pair(300);
     pair.edit(layouttest::writeFormattedDocument);
     const auto at = [](QTextEdit& edit, int from, int to = -1) {
@@ -323,6 +326,10 @@ TEST(BlockLayoutEdits, MoveLaterBlocksAsQtDoes) {
                   pair.qtLayout()->blockBoundingRect(pair.theirs.document()->lastBlock()));
     }
 }
+
+// Whole blocks, and paragraphs longer than 40 characters in pieces.
+INSTANTIATE_TEST_SUITE_P(Blocks, BlockLayoutEdits, ::testing::Values(0, 40),
+                         [](const auto& info) { return info.param ? "InPieces" : "Whole"; });
 
 // The printer lays out a copy with Qt's paginating layout: the copy must not carry the screen layout or
 // its heights.

@@ -1,93 +1,215 @@
-// Long paragraphs, laid out in pieces, against Qt's layout of the same paragraph whole: the same lines,
-// caret rectangles, hits and pixels, after jumps and edits.
+// Long paragraphs, laid out in pieces, against Qt's layout of the same paragraph whole: the same lines
+// wherever the view jumps, after edits, with formats, scripts and words longer than a line; and only what
+// is shown is laid out.
 #include "LayoutFixture.h"
 
-#include <QImage>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using layouttest::EditorPair;
+using Lines = std::vector<std::pair<int, int>>;
 
-// Words of many lengths, and every so often a stretch the shaping treats apart.
-QString longParagraph(int chars, unsigned seed) {
-    static const char* const words[] = {"the",    "editor", "keeps", "every",     "line",   "of",
-                                        "text",   "while",  "a",     "paragraph", "wraps",  "at",
-                                        "margin", "quick",  "brown", "foxes",     "jump",   "over",
-                                        "lazy",   "dogs",   "Type",  "AVATAR",    "office", "fish"};
+// Words of many lengths; an extra piece of text every so often.
+QString words(int chars, unsigned seed, const QString& every = QString(), int period = 0) {
+    static const char* const list[] = {"the",    "editor", "keeps", "every",     "line",   "of",
+                                       "text",   "while",  "a",     "paragraph", "wraps",  "at",
+                                       "margin", "quick",  "brown", "foxes",     "jump",   "over",
+                                       "lazy",   "dogs",   "Type",  "AVATAR",    "office", "fish"};
     QString text;
-    while (text.size() < chars) {
+    for (int n = 1; text.size() < chars; ++n) {
         seed = seed * 1103515245u + 12345u;
-        text += QLatin1String(words[(seed >> 16) % 24]);
-        text += QLatin1Char(' ');
+        text += QLatin1String(list[(seed >> 16) % 24]);
+        text += period && n % period == 0 ? every : QStringLiteral(" ");
     }
     text.truncate(chars);
     return text;
 }
 
-std::vector<std::pair<int, int>> qtLines(const QTextBlock& block) {
-    std::vector<std::pair<int, int>> lines;
+Lines qtLines(const QTextBlock& block) {
+    Lines lines;
     const QTextLayout* layout = block.layout();
     for (int i = 0; i < layout->lineCount(); ++i)
         lines.emplace_back(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
     return lines;
 }
 
-class LongParagraph : public ::testing::Test {
+struct Paragraph {
+    const char* name;
+    std::function<void(QTextCursor&)> write;
+};
+
+void PrintTo(const Paragraph& p, std::ostream* os) {
+    *os << p.name;
+}
+
+QTextCharFormat sized(qreal points, bool bold = false) {
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    if (bold)
+        f.setFontWeight(QFont::Bold);
+    return f;
+}
+
+const Paragraph kParagraphs[] = {
+    {"Words", [](QTextCursor& c) { c.insertText(words(200000, 2)); }},
+    {"AccentsScriptsAndTabs",
+     [](QTextCursor& c) {
+         c.insertText(words(120000, 3,
+                            QStringLiteral(" caf\u00e9 \u03b1\u03b2\u03b3 \u05e9\u05dc\u05d5\u05dd\t"), 37));
+     }},
+    {"WordsLongerThanALine",
+     [](QTextCursor& c) {
+         c.insertText(words(120000, 4,
+                            QStringLiteral(" ") + QString(300, QLatin1Char('w')) + QStringLiteral(" "), 50));
+     }},
+    {"LineSeparators",
+     [](QTextCursor& c) { c.insertText(words(120000, 5, QString(QChar::LineSeparator), 61)); }},
+    {"ManyFormats",
+     [](QTextCursor& c) {
+         unsigned seed = 6;
+         while (c.position() < 100000) {
+             seed = seed * 1103515245u + 12345u;
+             c.insertText(words(10 + static_cast<int>((seed >> 16) % 70), seed) + QStringLiteral(" "),
+                          sized(7 + (seed >> 20) % 12, (seed >> 24) % 3 == 0));
+         }
+     }},
+    {"LongRunsBetweenFormats",
+     [](QTextCursor& c) {
+         for (int i = 0; i < 12; ++i) {
+             c.insertText(words(9000, 7 + i) + QStringLiteral(" "), QTextCharFormat());
+             c.insertText(QStringLiteral("bold words "), sized(9, true));
+         }
+     }},
+};
+
+class LongParagraphs : public ::testing::TestWithParam<Paragraph> {
 protected:
     static void SetUpTestSuite() { platform::BlockLayout::setLongParagraphChars(2000); }
     static void TearDownTestSuite() { platform::BlockLayout::setLongParagraphChars(1 << 15); }
 
-    void setText(const QString& text) {
-        pair.edit([&](QTextEdit& edit) {
-            edit.document()->setPlainText(text);
+    void SetUp() override {
+        pair.edit([](QTextEdit& edit) {
+            QTextCursor c(edit.document());
+            c.beginEditBlock();
+            GetParam().write(c);
+            c.endEditBlock();
             edit.moveCursor(QTextCursor::Start);
         });
+        ASSERT_TRUE(pair.layout->isLong(pair.ours.document()->firstBlock()));
+    }
+
+    QTextBlock ours() const { return pair.ours.document()->firstBlock(); }
+    Lines theirs() const { return qtLines(pair.theirs.document()->firstBlock()); }
+
+    // Every line laid out now, wherever it is, is one of Qt's.
+    void expectOnlyQtsLines() {
+        const Lines shown = pair.layout->laidOutLinesOf(ours());
+        const Lines qt = theirs();
+        ASSERT_FALSE(shown.empty());
+        for (const auto& line : shown)
+            ASSERT_TRUE(std::binary_search(qt.begin(), qt.end(), line))
+                << "line at " << line.first << " of " << line.second;
+    }
+
+    void caretTo(int position) {
+        pair.edit([position](QTextEdit& edit) {
+            QTextCursor c(edit.document());
+            c.setPosition(std::min(position, edit.document()->characterCount() - 1));
+            edit.setTextCursor(c);
+        });
+        pair.ours.viewport()->repaint();
     }
 
     EditorPair pair{360, false, QSize(420, 300)};
 };
 
-TEST_F(LongParagraph, BreaksIntoQtsLines) {
-    setText(longParagraph(30000, 1));
-    const QTextBlock ours = pair.ours.document()->firstBlock();
-    ASSERT_TRUE(pair.layout->isLong(ours));
-    EXPECT_EQ(pair.layout->linesOf(ours), qtLines(pair.theirs.document()->firstBlock()));
-}
-
-// Every line laid out, wherever it is, is one of Qt's.
-void expectQtsLines(const std::vector<std::pair<int, int>>& shown,
-                    const std::vector<std::pair<int, int>>& qt) {
-    ASSERT_FALSE(shown.empty());
-    for (const auto& line : shown)
-        EXPECT_TRUE(std::binary_search(qt.begin(), qt.end(), line))
-            << "line at " << line.first << " of " << line.second;
-}
-
-TEST_F(LongParagraph, JumpedToShowsQtsLinesWithoutTheLinesBefore) {
-    setText(longParagraph(200000, 2));
-    const QTextBlock ours = pair.ours.document()->firstBlock();
-    const auto qt = qtLines(pair.theirs.document()->firstBlock());
-    for (const int at : {150000, 199999, 73333, 4097, 120000}) {
+TEST_P(LongParagraphs, JumpedToShowQtsLinesWithoutTheLinesBefore) {
+    const int length = ours().length() - 1;
+    for (const int at : {length, length * 3 / 4, length / 3, 5000, length / 2 + 77}) {
         SCOPED_TRACE("at " + std::to_string(at));
-        pair.edit([at](QTextEdit& edit) {
-            QTextCursor c(edit.document());
-            c.setPosition(at);
-            edit.setTextCursor(c);
-            edit.ensureCursorVisible();
+        caretTo(at);
+        expectOnlyQtsLines();
+    }
+    // Only what was shown is laid out.
+    EXPECT_LT(pair.layout->laidOutLinesOf(ours()).size(), theirs().size() / 3);
+}
+
+TEST_P(LongParagraphs, BreakIntoQtsLinesFromTheStart) {
+    EXPECT_EQ(pair.layout->linesOf(ours()), theirs());
+}
+
+TEST_P(LongParagraphs, EditedAnywhereStillBreakAsQtDoes) {
+    const int length = ours().length() - 1;
+    struct Edit {
+        const char* name;
+        int at;
+        int removed;
+        QString inserted;
+    };
+    const Edit edits[] = {
+        {"TypeAWordNearTheEnd", length - 300, 0, QStringLiteral("inserted ")},
+        {"DeleteAcrossPieces", length / 2, 9000, QString()},
+        {"PasteALongStretch", length / 3, 0, words(20000, 99)},
+        {"ReplaceAWordAtTheStart", 2, 5, QStringLiteral("x")},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        caretTo(e.at);
+        pair.edit([&e](QTextEdit& edit) {
+            QTextCursor c = edit.textCursor();
+            c.setPosition(c.position() + e.removed, QTextCursor::KeepAnchor);
+            c.insertText(e.inserted);
         });
         pair.ours.viewport()->repaint();
-        expectQtsLines(pair.layout->laidOutLinesOf(ours), qt);
-        {
-            auto l = pair.layout->laidOutLinesOf(ours);
-            std::cerr << "held " << l.size() << " from " << l.front().first << " to " << l.back().first
-                      << " scroll " << pair.ours.verticalScrollBar()->value() << " vs "
-                      << pair.theirs.verticalScrollBar()->value() << " caret " << pair.ours.cursorRect().y()
-                      << " vs " << pair.theirs.cursorRect().y() << "\n";
-        }
+        expectOnlyQtsLines();
+    }
+    EXPECT_EQ(pair.layout->linesOf(ours()), theirs());
+}
+
+// Keys as a user presses them: to the end, typing there, back a page.
+TEST_P(LongParagraphs, KeysMoveAndTypeAsInQt) {
+    for (const auto& [key, modifiers, text] :
+         std::vector<std::tuple<Qt::Key, Qt::KeyboardModifiers, const char*>>{
+             {Qt::Key_End, Qt::ControlModifier, ""},
+             {Qt::Key_A, {}, "a"},
+             {Qt::Key_Left, Qt::ControlModifier, ""},
+             {Qt::Key_Up, {}, ""},
+             {Qt::Key_Home, {}, ""},
+             {Qt::Key_Delete, {}, ""},
+             {Qt::Key_PageUp, {}, ""},
+             {Qt::Key_End, Qt::ShiftModifier, ""},
+             {Qt::Key_Backspace, {}, ""}}) {
+        SCOPED_TRACE(std::to_string(key));
+        pair.edit([&](QTextEdit& edit) { QTest::keyClick(&edit, key, modifiers); });
+        EXPECT_EQ(pair.ours.textCursor().position(), pair.theirs.textCursor().position());
+        EXPECT_EQ(pair.ours.textCursor().anchor(), pair.theirs.textCursor().anchor());
+        ASSERT_EQ(pair.ours.toPlainText(), pair.theirs.toPlainText());
+        expectOnlyQtsLines();
     }
 }
+
+TEST_P(LongParagraphs, DoubleClickSelectsTheWordAsInQt) {
+    const int length = ours().length() - 1;
+    for (const int at : {length - 40, length / 2}) {
+        caretTo(at);
+        pair.edit([](QTextEdit& edit) {
+            const QPoint point = edit.cursorRect().center() + QPoint(12, 0);
+            QTest::mouseDClick(edit.viewport(), Qt::LeftButton, {}, point);
+        });
+        EXPECT_FALSE(pair.theirs.textCursor().selectedText().isEmpty());
+        EXPECT_EQ(pair.ours.textCursor().selectedText(), pair.theirs.textCursor().selectedText());
+        EXPECT_EQ(pair.ours.textCursor().anchor(), pair.theirs.textCursor().anchor());
+        EXPECT_EQ(pair.ours.textCursor().position(), pair.theirs.textCursor().position());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LongParagraphs, ::testing::ValuesIn(kParagraphs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
