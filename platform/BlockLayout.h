@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+class QInputMethodQueryEvent;
 class QKeyEvent;
 class QTextEdit;
 class QTextLayout;
@@ -158,6 +159,7 @@ private:
     bool moveVertically(QTextCursor& cursor, bool down, QTextCursor::MoveMode mode);
     void movePage(QTextEdit* edit, bool down, QTextCursor::MoveMode mode);
     bool keyInLong(QTextEdit* edit, QKeyEvent* key);
+    bool inputMethodQuery(QTextEdit* edit, QInputMethodQueryEvent* query);
 
     QPointer<QTextEdit> view_;
     Geometry geometry_;

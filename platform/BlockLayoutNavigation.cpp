@@ -8,6 +8,7 @@
 #include "platform/ParagraphLines.h"
 #include "platform/TextEngineAccess.h"
 
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -174,10 +175,56 @@ void BlockLayout::movePage(QTextEdit* edit, bool down, QTextCursor::MoveMode mod
     edit->setTextCursor(cursor);
 }
 
+// Qt hands an input method the whole paragraph around the caret (and copies it to do so); of a long one, a
+// stretch around the caret does.
+bool BlockLayout::inputMethodQuery(QTextEdit* edit, QInputMethodQueryEvent* query) {
+    const QTextCursor cursor = edit->textCursor();
+    const QTextBlock block = cursor.block();
+    if (!isLong(block))
+        return false;
+    constexpr int kAround = 1024;
+    const int at = cursor.position() - block.position();
+    const int from = std::max(0, at - kAround), to = std::min(block.length() - 1, at + kAround);
+    QTextCursor stretch(block);
+    stretch.setPosition(block.position() + from);
+    stretch.setPosition(block.position() + to, QTextCursor::KeepAnchor);
+    const QString text = stretch.selectedText();
+    const int anchor = qBound(0, cursor.anchor() - block.position() - from, to - from);
+    for (quint32 bit = 1; bit != 0; bit <<= 1) {
+        const auto q = static_cast<Qt::InputMethodQuery>(bit);
+        if (!(query->queries() & q))
+            continue;
+        switch (q) {
+        case Qt::ImSurroundingText:
+            query->setValue(q, text);
+            break;
+        case Qt::ImCursorPosition:
+            query->setValue(q, at - from);
+            break;
+        case Qt::ImAnchorPosition:
+            query->setValue(q, anchor);
+            break;
+        case Qt::ImTextBeforeCursor:
+            query->setValue(q, text.left(at - from));
+            break;
+        case Qt::ImTextAfterCursor:
+            query->setValue(q, text.mid(at - from));
+            break;
+        default:
+            query->setValue(q, edit->inputMethodQuery(q));
+            break;
+        }
+    }
+    query->accept();
+    return true;
+}
+
 bool BlockLayout::eventFilter(QObject* watched, QEvent* event) {
     QTextEdit* edit = view();
-    if (!edit || edit->isReadOnly())
+    if (!edit)
         return false;
+    if (event->type() == QEvent::InputMethodQuery && watched == edit)
+        return inputMethodQuery(edit, static_cast<QInputMethodQueryEvent*>(event));
     if (event->type() == QEvent::KeyPress && watched == edit)
         return keyInLong(edit, static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::MouseButtonDblClick && watched == edit->viewport()) {
@@ -291,6 +338,8 @@ bool BlockLayout::keyInLong(QTextEdit* edit, QKeyEvent* key) {
         cursor.setPosition(position, mode);
         return finish(cursor);
     }
+    if (edit->isReadOnly())
+        return false;
     if (key->matches(QKeySequence::Delete)) {
         if (!cursor.hasSelection()) {
             if (at >= end)

@@ -216,28 +216,42 @@ int LongParagraph::formatRunStart(int position) const {
 }
 
 void LongParagraph::scanIrregular(int from, int to) {
-    const Text text = textOf(from, to);
-    const QChar* chars = text.chars.constData();
-    const int n = static_cast<int>(text.chars.size());
+    // Straight from the document's fragments: the text is not copied.
     std::vector<std::pair<int, int>> found;
-    for (int i = 0; i < n; ++i) {
-        const char16_t u = chars[i].unicode();
-        if (u >= 0x20 && u < 0x7F)
-            continue;
-        char32_t c = u;
-        int width = 1;
-        if (QChar::isHighSurrogate(u) && i + 1 < n && chars[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(u, chars[i + 1].unicode());
-            width = 2;
+    const QTextDocumentPrivate* d = document();
+    const int base = block_.position();
+    const QString buffer = d->buffer();
+    auto it = d->find(base + from);
+    for (int at = it.position(); !it.atEnd() && at < base + to; ++it) {
+        const QTextFragmentData* fragment = *it;
+        const int size = static_cast<int>(fragment->size_array[0]);
+        const int a = std::max(base + from, at), b = std::min(base + to, at + size);
+        const QChar* chars = buffer.constData() + fragment->stringPosition + (a - at);
+        const int n = b - a;
+        for (int i = 0; i < n; ++i) {
+            const char16_t u = chars[i].unicode();
+            if (u >= 0x20 && u < 0x7F)
+                continue;
+            char32_t c = u;
+            int width = 1;
+            if (QChar::isHighSurrogate(u) && i + 1 < n && chars[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(u, chars[i + 1].unicode());
+                width = 2;
+            }
+            if (!keepsItem(c)) {
+                const int position = a - base + i;
+                if (!found.empty() && found.back().second == position)
+                    found.back().second = position + width;
+                else
+                    found.emplace_back(position, position + width);
+            }
+            i += width - 1;
         }
-        if (!keepsItem(c)) {
-            const int at = from + i;
-            if (!found.empty() && found.back().second == at)
-                found.back().second = at + width;
-            else
-                found.emplace_back(at, at + width);
-        }
-        i += width - 1;
+        at += size;
+    }
+    if (irregular_.empty() || irregular_.back().second <= from) {
+        irregular_.insert(irregular_.end(), found.begin(), found.end());
+        return;
     }
     // What was known of [from, to) gives way to what was found; runs reaching out of it keep their outer
     // parts.
@@ -276,10 +290,10 @@ int LongParagraph::lastIrregularBefore(int position, int floor) const {
 int LongParagraph::contextStart(int start) {
     if (start <= 0)
         return 0;
-    if (!irregularKnown_) {
-        irregular_.clear();
-        scanIrregular(0, length_);
-        irregularKnown_ = true;
+    if (scanned_ < start) {
+        // Known from the paragraph's start: looked at only as far as a piece needs.
+        scanIrregular(scanned_, start);
+        scanned_ = start;
     }
     const int run = formatRunStart(start);
     int before = start;
@@ -774,35 +788,43 @@ std::pair<Fixed, Fixed> LongParagraph::layoutAt(int position) {
         pieces_[i].used = ++clock_;
         return {topOf(i), 0};
     }
-    i = static_cast<size_t>(splitAround(i, position));
     const Fixed top = topOf(i);
-    const Fixed grown = layoutPiece(i, position);
-    return {top, grown};
+    const Fixed before = height();
+    i = static_cast<size_t>(splitAround(i, position));
+    layoutPiece(i, position);
+    return {top, height() - before};
 }
 
 Fixed LongParagraph::layoutSpan(Fixed from, Fixed to, Fixed anchor) {
+    // What must stay still is what is shown: where anchor falls on an estimate, the first piece below it
+    // that holds lines.
+    Fixed keep = anchor;
+    for (size_t k = static_cast<size_t>(pieceAtY(std::max<Fixed>(anchor, 0)));
+         k < pieces_.size() && !pieces_[k].layout; ++k)
+        keep = k + 1 < pieces_.size() ? topOf(k + 1) : height();
     Fixed shift = 0;
-    size_t i = static_cast<size_t>(pieceAtY(std::max<Fixed>(from, 0)));
-    while (i < pieces_.size()) {
-        if (topOf(i) > to + shift)
-            break;
-        if (pieces_[i].layout) {
+    // Each time the first piece in the span still estimated: laying one out, or cutting one in two, moves
+    // those after it, and a cut leaves an estimated piece before the one laid out.
+    for (int laid = 0; laid < 256; ++laid) {
+        size_t i = static_cast<size_t>(pieceAtY(std::max<Fixed>(from + shift, 0)));
+        while (i < pieces_.size() && pieces_[i].layout && topOf(i) <= to + shift) {
             pieces_[i].used = ++clock_;
             ++i;
-            continue;
         }
+        if (i >= pieces_.size() || topOf(i) > to + shift)
+            break;
         // Where in the piece the span begins, by its estimate.
-        const Fixed into = std::max<Fixed>(0, from + shift - topOf(i));
+        const Fixed top = topOf(i);
+        const Fixed into = std::max<Fixed>(0, from + shift - top);
         const int start = pieces_[i].start, end = endOf(i);
         const double share =
             pieces_[i].height > 0 ? std::min(1.0, double(into) / double(pieces_[i].height)) : 0.0;
         const int position = start + static_cast<int>(share * (end - start));
+        const Fixed before = height();
         i = static_cast<size_t>(splitAround(i, position));
-        const Fixed top = topOf(i);
-        const Fixed grown = layoutPiece(i, position);
-        if (top < anchor + shift)
-            shift += grown;
-        ++i;
+        layoutPiece(i, position);
+        if (top < keep + shift)
+            shift += height() - before;
     }
     return shift;
 }
@@ -969,7 +991,7 @@ void LongParagraph::edited(const QTextBlock& block, int at, int removed, int add
     const int delta = added - removed;
     const int removedEnd = at + removed;
     length_ = block.length() - 1;
-    if (irregularKnown_) {
+    if (at < scanned_) {
         // Runs after the edit move with the text; the edited stretch is looked at again.
         std::vector<std::pair<int, int>> kept;
         for (const auto& run : irregular_) {
@@ -979,7 +1001,10 @@ void LongParagraph::edited(const QTextBlock& block, int at, int removed, int add
                 kept.emplace_back(std::max(run.first, removedEnd) + delta, run.second + delta);
         }
         irregular_ = std::move(kept);
-        scanIrregular(std::max(0, at - 1), std::min(length_, at + added + 1));
+        scanned_ = scanned_ >= removedEnd ? scanned_ + delta : at;
+        const int from = std::max(0, at - 1), to = std::min(scanned_, at + added + 1);
+        if (from < to)
+            scanIrregular(from, to);
     }
     // The edited piece: the one holding `at`; an edit on its first line may also change the line before,
     // so then its start is in doubt too and it joins the piece before.

@@ -151,7 +151,7 @@ private:
     mutable std::vector<Fixed> tops_; // tops_[i]: the top of piece i; tops_.back(): the paragraph's height
     mutable bool topsDirty_ = true;
     std::vector<std::pair<int, int>> irregular_; // runs of characters that may start items of their own
-    bool irregularKnown_ = false;
+    int scanned_ = 0;                            // in the text up to here
     quint64 clock_ = 0;
     quint64 version_ = 0; // counts the changes to the pieces, so that an unchanged table is not rebuilt
     quint64 tableVersion_ = ~quint64(0);

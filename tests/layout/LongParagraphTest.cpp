@@ -3,6 +3,7 @@
 // is shown is laid out.
 #include "LayoutFixture.h"
 
+#include <QInputMethodQueryEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -194,6 +195,26 @@ TEST_P(LongParagraphs, KeysMoveAndTypeAsInQt) {
     }
 }
 
+// Scrolling up from the end into pieces not laid out yet: what is shown moves by the scroll step alone (the
+// view makes up for pieces above it that came out taller or shorter than estimated).
+TEST_P(LongParagraphs, ScrollingUpKeepsTheShownLinesStill) {
+    QScrollBar* bar = pair.ours.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    int madeUp = 0;
+    for (int step = 0; step < 800 && madeUp < 3; ++step) {
+        const QTextCursor shown = pair.ours.cursorForPosition(QPoint(2, pair.ours.viewport()->height() / 2));
+        const QRect before = pair.ours.cursorRect(shown);
+        const int value = bar->value();
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QApplication::processEvents();
+        ASSERT_EQ(pair.ours.cursorRect(shown), before.translated(0, bar->singleStep())) << "step " << step;
+        madeUp += value - bar->value() != bar->singleStep() ? 1 : 0;
+    }
+    EXPECT_GT(madeUp, 0); // some estimate was wrong, or this proves nothing
+    expectOnlyQtsLines();
+}
+
 TEST_P(LongParagraphs, DoubleClickSelectsTheWordAsInQt) {
     const int length = ours().length() - 1;
     for (const int at : {length - 40, length / 2}) {
@@ -207,6 +228,21 @@ TEST_P(LongParagraphs, DoubleClickSelectsTheWordAsInQt) {
         EXPECT_EQ(pair.ours.textCursor().anchor(), pair.theirs.textCursor().anchor());
         EXPECT_EQ(pair.ours.textCursor().position(), pair.theirs.textCursor().position());
     }
+}
+
+// An input method gets a stretch of a long paragraph around the caret, where Qt would copy it all.
+TEST_P(LongParagraphs, InputMethodsGetTheTextAroundTheCaret) {
+    caretTo(ours().length() / 2);
+    const Qt::InputMethodQueries asked = Qt::ImSurroundingText | Qt::ImCursorPosition | Qt::ImAnchorPosition;
+    QInputMethodQueryEvent ours(asked), theirs(asked);
+    QApplication::sendEvent(&pair.ours, &ours);
+    QApplication::sendEvent(&pair.theirs, &theirs);
+    const QString around = ours.value(Qt::ImSurroundingText).toString();
+    const int at = ours.value(Qt::ImCursorPosition).toInt();
+    EXPECT_LE(around.size(), 4096);
+    EXPECT_EQ(ours.value(Qt::ImAnchorPosition).toInt(), at);
+    const int theirAt = theirs.value(Qt::ImCursorPosition).toInt();
+    EXPECT_EQ(around, theirs.value(Qt::ImSurroundingText).toString().mid(theirAt - at, around.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, LongParagraphs, ::testing::ValuesIn(kParagraphs),
