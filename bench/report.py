@@ -1,8 +1,6 @@
 #!/usr/bin/env python3
 """Runs the benchmark executables named in rows.tsv, pairs each figure with its floor measured in the same
-run, and prints one table: figure, floor, ratio, bound, ok or over. A bound is the most the figure may be
-against its floor, or, written with a unit ("1000ms"), the most it may take at all. Exits 1 when any row is
-over."""
+run, and prints one table: figure, floor, ratio, bound, ok or over. Exits 1 when any row is over."""
 import json
 import os
 import subprocess
@@ -18,7 +16,7 @@ def read_rows(path):
             if not line or line.startswith("#"):
                 continue
             label, exe, figure, floor, bound = line.split("\t")
-            rows.append((label, exe, figure, floor, bound))
+            rows.append((label, exe, figure, floor, float(bound)))
     return rows
 
 
@@ -78,16 +76,10 @@ def main():
                     timings[exe] = run_benchmarks(bench_dir, exe, names)
                 fig, flo = timings[exe][figure], timings[exe][floor]
             ratio = fig / flo if flo > 0 else float("inf")
-            if bound.endswith("ms"):
-                limit = float(bound[:-2])
-                verdict = "ok" if fig <= limit else "over"
-                shown = f"<= {limit:g} ms"
-            else:
-                verdict = "ok" if ratio <= float(bound) else "over"
-                shown = f"{float(bound):.1f}"
-            table.append((label, f"{fig:.2f} {unit}", f"{flo:.2f} {unit}", f"{ratio:.2f}", shown, verdict))
+            verdict = "ok" if ratio <= bound else "over"
+            table.append((label, f"{fig:.2f} {unit}", f"{flo:.2f} {unit}", f"{ratio:.2f}", f"{bound:.1f}", verdict))
         except (OSError, KeyError, RuntimeError, subprocess.CalledProcessError) as error:
-            table.append((label, "-", "-", "-", bound, f"over ({type(error).__name__}: {error})"))
+            table.append((label, "-", "-", "-", f"{bound:.1f}", f"over ({type(error).__name__}: {error})"))
             verdict = "over"
         over |= verdict != "ok"
 
