@@ -350,6 +350,14 @@ bool BlockLayout::keyInLong(QTextEdit* edit, QKeyEvent* key) {
         cursor.removeSelectedText();
         return finish(cursor);
     }
+    if (key->matches(QKeySequence::DeleteEndOfLine)) {
+        // As Qt's: up to the paragraph's end, or over the one character before it.
+        cursor.setPosition(at == end - 1 ? moveInText(block, cursor.position(), QTextCursor::Right)
+                                         : block.position() + end,
+                           QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        return finish(cursor);
+    }
     if (key->matches(QKeySequence::DeleteEndOfWord) || key->matches(QKeySequence::DeleteStartOfWord)) {
         const bool ahead = key->matches(QKeySequence::DeleteEndOfWord);
         if (!cursor.hasSelection()) {

@@ -185,7 +185,17 @@ TEST_P(LongParagraphs, KeysMoveAndTypeAsInQt) {
              {Qt::Key_Delete, {}, ""},
              {Qt::Key_PageUp, {}, ""},
              {Qt::Key_End, Qt::ShiftModifier, ""},
-             {Qt::Key_Backspace, {}, ""}}) {
+             {Qt::Key_Backspace, {}, ""},
+             {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, ""},
+             {Qt::Key_Left, Qt::ShiftModifier, ""},
+             {Qt::Key_Delete, Qt::ControlModifier, ""},
+             {Qt::Key_Backspace, Qt::ControlModifier, ""},
+             {Qt::Key_Down, Qt::ShiftModifier, ""},
+             {Qt::Key_PageDown, {}, ""},
+             {Qt::Key_K, Qt::ControlModifier, ""},
+             {Qt::Key_Right, {}, ""},
+             {Qt::Key_Home, Qt::ControlModifier, ""},
+             {Qt::Key_PageDown, Qt::ShiftModifier, ""}}) {
         SCOPED_TRACE(std::to_string(key));
         pair.edit([&](QTextEdit& edit) { QTest::keyClick(&edit, key, modifiers); });
         EXPECT_EQ(pair.ours.textCursor().position(), pair.theirs.textCursor().position());
