@@ -179,10 +179,10 @@ const Entry* findValue(const Contents& contents, const QString& group, const QSt
     const auto it = contents.groups.constFind(fold(group));
     if (it == contents.groups.cend())
         return nullptr;
-    const QString folded = fold(name);
     const Entry* best = nullptr;
     for (const Entry& entry : *it)
-        if (!entry.marker && fold(entry.name) == folded && (!best || ranksBefore(entry, *best, group, name)))
+        if (!entry.marker && entry.name.compare(name, Qt::CaseInsensitive) == 0 &&
+            (!best || ranksBefore(entry, *best, group, name)))
             best = &entry;
     return best;
 }
@@ -190,10 +190,14 @@ const Entry* findValue(const Contents& contents, const QString& group, const QSt
 // How the program spells the names it has used in the settings file, the spelling of its last write winning
 // over that of a read: every store writes them so.
 struct Spellings {
-    QString path;                   // the file they were used in
+    QString path;                   // the file they were used in; another one starts afresh
     QHash<QString, QString> groups; // folded group -> group
     QHash<QString, QString> values; // folded group '/' folded name -> name
 
+    void useFile(const QString& file) {
+        if (file != path)
+            *this = Spellings{file, {}, {}};
+    }
     void noteGroup(const QString& group, bool written) { note(groups, fold(group), group, written); }
     void noteValue(const QString& group, const QString& name, bool written) {
         note(values, fold(group) + QLatin1Char('/') + fold(name), name, written);
@@ -209,8 +213,6 @@ private:
 
 Spellings& spellings() {
     static Spellings known;
-    if (const QString path = RegistryFilePath(); known.path != path)
-        known = Spellings{path, {}, {}};
     return known;
 }
 
@@ -321,6 +323,7 @@ ReadStore& readStore() {
 const Contents& contentsForReading() {
     ReadStore& store = readStore();
     const QString path = RegistryFilePath();
+    spellings().useFile(path);
     const FileIdentity now = identityOf(path); // before reading, so that a change during the read is seen
     if (!store.valid || store.path != path || !(store.identity == now)) {
         store.contents = contentsOf(QSettings(path, QSettings::IniFormat));
@@ -339,7 +342,9 @@ struct WriteStore {
 
 WriteStore openStore() {
     readStore().valid = false;
-    WriteStore store{std::make_unique<QSettings>(RegistryFilePath(), QSettings::IniFormat), {}};
+    const QString path = RegistryFilePath();
+    spellings().useFile(path);
+    WriteStore store{std::make_unique<QSettings>(path, QSettings::IniFormat), {}};
     store.contents = contentsOf(*store.settings);
     return store;
 }
