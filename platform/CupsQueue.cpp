@@ -73,8 +73,8 @@ std::optional<CupsQueue> findCupsQueue(const QString& name) {
         cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, found->dest.get(), found->info.get(),
                                 CUPS_MEDIA_FLAGS_DEFAULT, &size);
     if (!known || size.width <= 0 || size.length <= 0) {
-        queue.paper =
-            QPageSize(QPageSize::Letter); // a queue that names no media: the paper the margins assume
+        // A queue that names no media: the paper the program's margins were made for.
+        queue.paper = QPageSize(QPageSize::Letter);
         return queue;
     }
     const auto points = [](int hundredths) { return hundredths * 72.0 / kHundredthsPerInch; };

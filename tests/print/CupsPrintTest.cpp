@@ -80,7 +80,7 @@ struct QueueCase {
 class CupsQueuePaper : public CupsQueueTest, public ::testing::WithParamInterface<QueueCase> {};
 
 // Long left-aligned paragraphs, and every fourth one a single right-aligned word, so that the text touches
-// the left, top, right and bottom margins of every full page.
+// the left, top and right margins of every page and fills each full page down to the bottom one.
 void writeMarginProbe(platform::RichTextBox& box) {
     QStringList paragraphs;
     for (int i = 1; i <= 120; ++i)
@@ -100,9 +100,9 @@ void writeMarginProbe(platform::RichTextBox& box) {
     box.setSelStart(0);
 }
 
+// Where a page's words reach, from the paper's top-left corner.
 struct Extent {
-    double left = 1e9, top = 1e9, right = -1e9,
-           bottom = -1e9; // of the words, from the paper's top-left corner
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
 };
 
 std::vector<Extent> extents(const std::vector<PdfWord>& words, std::size_t pages) {
