@@ -33,7 +33,7 @@ QString program(const QString& name) {
     return inSbin.isEmpty() ? name : inSbin;
 }
 
-bool write(const QString& path, const QString& text) {
+bool writeText(const QString& path, const QString& text) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.flush();
 }
@@ -157,8 +157,8 @@ bool PrivateScheduler::start() {
                                         "  </Limit>\n"
                                         "</Policy>\n")
                              .arg(socket_);
-    if (!write(root + QStringLiteral("/cups-files.conf"), files) ||
-        !write(root + QStringLiteral("/cupsd.conf"), conf))
+    if (!writeText(root + QStringLiteral("/cups-files.conf"), files) ||
+        !writeText(root + QStringLiteral("/cupsd.conf"), conf))
         return false;
 
     cupsd_ = std::make_unique<QProcess>();
@@ -192,6 +192,7 @@ bool PrivateScheduler::start() {
         return false;
     }
 
+    pointed_ = true;
     hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
     previousServer_ = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", path);
@@ -211,6 +212,9 @@ void PrivateScheduler::stop() {
         cupsd_->waitForFinished(30000);
     }
     cupsd_.reset();
+    if (!pointed_)
+        return;
+    pointed_ = false;
     if (hadServer_)
         qputenv("CUPS_SERVER", previousServer_);
     else
@@ -232,9 +236,10 @@ bool PrivateScheduler::addQueue(const QString& name, int marginPoints, const QSt
     const QString ppd = folder_.filePath(QStringLiteral("ppd/%1.source.ppd").arg(name));
     const QString text = QString::fromLatin1(kPpd).arg(paperSize, imageableArea(marginPoints, 612, 792),
                                                        imageableArea(marginPoints, 595, 842));
-    return write(ppd, text) && run(QStringLiteral("lpadmin"),
-                                   {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                                    QStringLiteral("file://") + output(name), QStringLiteral("-P"), ppd});
+    return writeText(ppd, text) &&
+           run(QStringLiteral("lpadmin"),
+               {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                QStringLiteral("file://") + output(name), QStringLiteral("-P"), ppd});
 }
 
 bool PrivateScheduler::setDefault(const QString& name) {

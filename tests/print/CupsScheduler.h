@@ -63,6 +63,7 @@ private:
     QTemporaryDir folder_;
     QString socket_;
     std::unique_ptr<QProcess> cupsd_;
+    bool pointed_ = false; // CUPS_SERVER leads here, and goes back to previousServer_ on stop
     QByteArray previousServer_;
     bool hadServer_ = false;
     QString commandLog_;
