@@ -69,7 +69,9 @@ std::vector<Range> piecesOf(const QTextDocument& document, int pieceChars) {
 
 QString pieceLf(const QTextDocumentPrivate& d, const Range& range) {
     QString text = rawText(d, range);
-    std::replace(text.begin(), text.end(), QChar(QChar::ParagraphSeparator), QChar(QLatin1Char('\n')));
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
     return text;
 }
 
@@ -126,6 +128,28 @@ QString rawDocumentText(const QTextDocument& document, int pieceChars) {
     for (auto& worker : workers)
         worker.get();
     return text;
+}
+
+std::vector<int> positionsOf(const QTextDocument& document, QChar c, int from, int to) {
+    const QTextDocumentPrivate& d = *QTextDocumentPrivate::get(&document);
+    const QString buffer = d.buffer();
+    std::vector<int> found;
+    from = std::max(from, 0);
+    to = std::min(to, document.characterCount());
+    if (from >= to)
+        return found;
+    auto it = d.find(from);
+    for (int at = it.position(); !it.atEnd() && at < to; ++it) {
+        const QTextFragmentData* fragment = *it;
+        const int size = static_cast<int>(fragment->size_array[0]);
+        const int begin = std::max(from, at), end = std::min(to, at + size);
+        // QStringView::indexOf looks at many characters at once.
+        const QStringView chars(buffer.constData() + fragment->stringPosition + (begin - at), end - begin);
+        for (qsizetype hit = chars.indexOf(c); hit >= 0; hit = chars.indexOf(c, hit + 1))
+            found.push_back(begin + static_cast<int>(hit));
+        at += size;
+    }
+    return found;
 }
 
 } // namespace platform

@@ -10,8 +10,11 @@
 
 namespace {
 
+// Every paragraph end and every line break inside a paragraph is a line end of the text.
 QString expectedLf(const QTextDocument& document) {
-    return document.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return document.toRawText()
+        .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        .replace(QChar::LineSeparator, QLatin1Char('\n'));
 }
 
 struct Pieces {
