@@ -24,7 +24,8 @@ bool forEachTextPieceLf(const QTextDocument& document, int pieceChars,
 // The document's raw text, as QTextDocument::toRawText gives it, copied in pieces on several threads at once.
 QString rawDocumentText(const QTextDocument& document, int pieceChars);
 
-// The positions in [from, to) of the document that hold c, ascending.
-std::vector<int> positionsOf(const QTextDocument& document, QChar c, int from, int to);
+// The positions in [from, to) of the document that hold c, ascending; pieces of pieceChars are searched on
+// several threads at once.
+std::vector<int> positionsOf(const QTextDocument& document, QChar c, int from, int to, int pieceChars);
 
 } // namespace platform

@@ -6,6 +6,10 @@
 
 namespace platform {
 
+namespace {
+constexpr int kPieceChars = 1 << 20; // what one thread searches at a time
+}
+
 TextPositions::TextPositions(QTextDocument* document)
     : document_(document), characters_(document->characterCount()) {
     connection_ =
@@ -36,14 +40,15 @@ void TextPositions::changed(int from, int removed, int added) {
     const int shift = added - removed;
     for (size_t i = last; i < breaks_.size(); ++i)
         breaks_[i] += shift;
-    const std::vector<int> fresh = positionsOf(*document_, QChar::LineSeparator, from, from + added);
+    const std::vector<int> fresh =
+        positionsOf(*document_, QChar::LineSeparator, from, from + added, kPieceChars);
     breaks_.erase(breaks_.begin() + first, breaks_.begin() + last);
     breaks_.insert(breaks_.begin() + first, fresh.begin(), fresh.end());
 }
 
 const std::vector<int>& TextPositions::breaks() const {
     if (stale_) {
-        breaks_ = positionsOf(*document_, QChar::LineSeparator, 0, document_->characterCount());
+        breaks_ = positionsOf(*document_, QChar::LineSeparator, 0, document_->characterCount(), kPieceChars);
         stale_ = false;
     }
     return breaks_;

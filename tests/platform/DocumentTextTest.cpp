@@ -85,6 +85,23 @@ TEST_P(DocumentTextPieces, ReadTogetherGiveTheRawText) {
     EXPECT_EQ(platform::rawDocumentText(document, std::get<1>(GetParam())), document.toRawText());
 }
 
+TEST_P(DocumentTextPieces, PositionsOfACharacterAreThoseOfTheRawText) {
+    QTextDocument document;
+    fill(document, std::get<0>(GetParam()));
+    const QString raw = document.toRawText();
+    const int length = document.characterCount();
+    for (const auto& [from, to] : {std::pair{0, length}, std::pair{5, length - 7}, std::pair{40, 41},
+                                   std::pair{-3, 2 * length}, std::pair{30, 10}}) {
+        std::vector<int> expected;
+        for (int at = std::max(from, 0); at < std::min(to, static_cast<int>(raw.size())); ++at)
+            if (raw[at] == QChar::LineSeparator)
+                expected.push_back(at);
+        EXPECT_EQ(platform::positionsOf(document, QChar::LineSeparator, from, to, std::get<1>(GetParam())),
+                  expected)
+            << "from " << from << " to " << to;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentTextPieces,
                          ::testing::Combine(::testing::Values("plain", "formatted", "edited"),
                                             ::testing::Values(1, 3, 7, 64, 100000)));
