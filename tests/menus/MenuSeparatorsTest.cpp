@@ -57,7 +57,7 @@ TEST_F(MenuSeparators, FirstRunFileMenuShowsTwoInARowBetweenPrintAndExit) {
 }
 
 TEST_F(MenuSeparators, OneRecentFileStandsBetweenThem) {
-    editor().menuItem("mnuMRU1")->setText(QStringLiteral("/tmp/a.txt"));
+    editor().menuItem("mnuMRU1")->setText(QStringLiteral("a.txt"));
     editor().menuItem("mnuMRU1")->setVisible(true);
     QStringList expected = kFirstRunFile;
     expected.insert(8, QStringLiteral("mnuMRU1"));
