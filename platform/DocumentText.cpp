@@ -69,7 +69,9 @@ std::vector<Range> piecesOf(const QTextDocument& document, int pieceChars) {
 
 QString pieceLf(const QTextDocumentPrivate& d, const Range& range) {
     QString text = rawText(d, range);
-    std::replace(text.begin(), text.end(), QChar(QChar::ParagraphSeparator), QChar(QLatin1Char('\n')));
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
     return text;
 }
 
@@ -104,28 +106,66 @@ bool forEachTextPieceLf(const QTextDocument& document, int pieceChars,
     return true;
 }
 
+namespace {
+
+// Runs work(i) for every i below count, on this thread and up to threadsAtOnce() - 1 others; returns when
+// all have finished.
+template <class Work> void onSeveralThreads(size_t count, Work work) {
+    std::atomic<size_t> next{0};
+    const auto take = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::future<void>> workers;
+    for (size_t i = 1; i < std::min(threadsAtOnce(), count); ++i)
+        workers.push_back(std::async(std::launch::async, take));
+    take();
+    for (auto& worker : workers)
+        worker.get();
+}
+
+void findIn(const QTextDocumentPrivate& d, QChar c, const Range& range, std::vector<int>& found) {
+    const QString buffer = d.buffer();
+    auto it = d.find(range.from);
+    for (int at = it.position(); !it.atEnd() && at < range.to; ++it) {
+        const QTextFragmentData* fragment = *it;
+        const int size = static_cast<int>(fragment->size_array[0]);
+        const int begin = std::max(range.from, at), end = std::min(range.to, at + size);
+        // QStringView::indexOf looks at many characters at once.
+        const QStringView chars(buffer.constData() + fragment->stringPosition + (begin - at), end - begin);
+        for (qsizetype hit = chars.indexOf(c); hit >= 0; hit = chars.indexOf(c, hit + 1))
+            found.push_back(begin + static_cast<int>(hit));
+        at += size;
+    }
+}
+
+} // namespace
+
 QString rawDocumentText(const QTextDocument& document, int pieceChars) {
     const QTextDocumentPrivate& d = *QTextDocumentPrivate::get(&document);
     const std::vector<Range> pieces = piecesOf(document, std::max(pieceChars, 1));
     QString text(document.characterCount() - 1, Qt::Uninitialized);
     QChar* const out = text.data();
-    if (pieces.size() <= 1) {
-        for (const Range& range : pieces)
-            copyRawText(d, range, out);
-        return text;
-    }
-    std::atomic<size_t> next{0};
-    const auto copyPieces = [&] {
-        for (size_t i = next++; i < pieces.size(); i = next++)
-            copyRawText(d, pieces[i], out + pieces[i].from);
-    };
-    std::vector<std::future<void>> workers;
-    for (size_t i = 1; i < std::min(threadsAtOnce(), pieces.size()); ++i)
-        workers.push_back(std::async(std::launch::async, copyPieces));
-    copyPieces();
-    for (auto& worker : workers)
-        worker.get();
+    onSeveralThreads(pieces.size(), [&](size_t i) { copyRawText(d, pieces[i], out + pieces[i].from); });
     return text;
+}
+
+std::vector<int> positionsOf(const QTextDocument& document, QChar c, int from, int to, int pieceChars) {
+    const QTextDocumentPrivate& d = *QTextDocumentPrivate::get(&document);
+    from = std::max(from, 0);
+    to = std::min(to, document.characterCount());
+    pieceChars = std::max(pieceChars, 1);
+    std::vector<Range> pieces;
+    for (int at = from; at < to; at += std::min(pieceChars, to - at))
+        pieces.push_back({at, at + std::min(pieceChars, to - at)});
+    std::vector<std::vector<int>> found(pieces.size());
+    onSeveralThreads(pieces.size(), [&](size_t i) { findIn(d, c, pieces[i], found[i]); });
+    if (found.size() == 1)
+        return std::move(found.front());
+    std::vector<int> all;
+    for (const std::vector<int>& each : found)
+        all.insert(all.end(), each.begin(), each.end());
+    return all;
 }
 
 } // namespace platform

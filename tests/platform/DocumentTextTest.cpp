@@ -10,8 +10,11 @@
 
 namespace {
 
+// Every paragraph end and every line break inside a paragraph is a line end of the text.
 QString expectedLf(const QTextDocument& document) {
-    return document.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return document.toRawText()
+        .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        .replace(QChar::LineSeparator, QLatin1Char('\n'));
 }
 
 struct Pieces {
@@ -80,6 +83,23 @@ TEST_P(DocumentTextPieces, ReadTogetherGiveTheRawText) {
     QTextDocument document;
     fill(document, std::get<0>(GetParam()));
     EXPECT_EQ(platform::rawDocumentText(document, std::get<1>(GetParam())), document.toRawText());
+}
+
+TEST_P(DocumentTextPieces, PositionsOfACharacterAreThoseOfTheRawText) {
+    QTextDocument document;
+    fill(document, std::get<0>(GetParam()));
+    const QString raw = document.toRawText();
+    const int length = document.characterCount();
+    for (const auto& [from, to] : {std::pair{0, length}, std::pair{5, length - 7}, std::pair{40, 41},
+                                   std::pair{-3, 2 * length}, std::pair{30, 10}}) {
+        std::vector<int> expected;
+        for (int at = std::max(from, 0); at < std::min(to, static_cast<int>(raw.size())); ++at)
+            if (raw[at] == QChar::LineSeparator)
+                expected.push_back(at);
+        EXPECT_EQ(platform::positionsOf(document, QChar::LineSeparator, from, to, std::get<1>(GetParam())),
+                  expected)
+            << "from " << from << " to " << to;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentTextPieces,
