@@ -1,6 +1,7 @@
 #include "platform/RichTextBox.h"
 
 #include "platform/BlockLayout.h"
+#include "platform/DocumentFind.h"
 #include "platform/DocumentText.h"
 #include "platform/Failure.h"
 #include "platform/LineEnds.h"
@@ -13,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -142,6 +144,26 @@ QString RichTextBox::Text() const {
 bool RichTextBox::TextLfPieces(const std::function<QByteArray(QString)>& convert,
                                const std::function<bool(const QByteArray&)>& take) const {
     return forEachTextPieceLf(*document(), kPieceChars, convert, take);
+}
+
+std::int64_t RichTextBox::SearchText(std::int64_t from, bool down, std::int64_t overlap,
+                                     const TextPieceSearch& search) const {
+    const QTextDocument& doc = *document();
+    const int length = doc.characterCount() - 1;
+    // A line end is two characters of Text but one of the document, so as many document characters (and one
+    // for a start between CR and LF) cover the overlap.
+    const int reach = static_cast<int>(std::clamp<std::int64_t>(overlap, 0, length)) + 1;
+    const int at = toDocumentPosition(from);
+    const std::vector<DocumentRange> ranges =
+        down ? outwardRanges(doc, at, length, true, reach, kPieceChars)
+             : outwardRanges(doc, 0, std::min(at + 1, length), false, reach, kPieceChars);
+    std::vector<std::int64_t> starts;
+    starts.reserve(ranges.size());
+    for (const DocumentRange& range : ranges)
+        starts.push_back(toTextPosition(range.from));
+    return firstFound(doc, ranges, [&](std::size_t i, QString raw) {
+        return search(fromDocumentText(std::move(raw)), starts[i]);
+    });
 }
 
 void RichTextBox::setText(const QString& text) {
@@ -493,8 +515,6 @@ void RichTextBox::setVisible(bool visible) {
 }
 
 std::int64_t RichTextBox::Find(const QString& text, int options) {
-    if (text.isEmpty())
-        return -1;
     QTextDocument::FindFlags flags;
     if (options & rtfWholeWord)
         flags |= QTextDocument::FindWholeWords;
@@ -504,12 +524,17 @@ std::int64_t RichTextBox::Find(const QString& text, int options) {
     const bool inSelection = selection.hasSelection();
     const int from = inSelection ? selection.selectionStart() : 0;
     const int to = inSelection ? selection.selectionEnd() : document()->characterCount() - 1;
-    const QTextCursor match = document()->find(text, from, flags);
-    if (match.isNull() || match.selectionEnd() > to)
+    // The document's own find, read no further than the selection, or than the match.
+    const int at = findForwards(*document(), text, from, to, flags, kPieceChars);
+    if (at < 0)
         return -1;
-    if (!(options & rtfNoHighlight))
+    if (!(options & rtfNoHighlight)) {
+        QTextCursor match(document());
+        match.setPosition(at);
+        match.setPosition(at + static_cast<int>(text.size()), QTextCursor::KeepAnchor);
         view_->setTextCursor(match);
-    return toTextPosition(match.selectionStart());
+    }
+    return toTextPosition(at);
 }
 
 std::int64_t RichTextBox::GetLineFromChar(std::int64_t index) const {
