@@ -153,7 +153,7 @@ std::int64_t RichTextBox::FormatRange(bool render, const FORMATRANGE* record) {
     }
     if (stop < 0)
         return length;
-    return std::max<std::int64_t>(from, static_cast<std::int64_t>(stop) + block.blockNumber());
+    return std::max<std::int64_t>(from, toTextPosition(stop));
 }
 
 } // namespace platform

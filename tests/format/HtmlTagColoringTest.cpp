@@ -16,7 +16,8 @@ using testsupport::EditorTest;
 
 namespace {
 
-// One letter per character of Text: 'r' red, '.' any other colour; each line end shows as two spaces.
+// One letter per character of Text: 'r' red, '.' any other colour; each line end, a line break inside a
+// paragraph included, shows as two spaces.
 QString redMask(const RichTextBox& box) {
     const QTextDocument* doc = box.document();
     QString mask;
@@ -27,7 +28,9 @@ QString redMask(const RichTextBox& box) {
             const QTextCharFormat format = it.fragment().charFormat();
             const bool red =
                 format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().color() == Qt::red;
-            mask += QString(it.fragment().length(), red ? QLatin1Char('r') : QLatin1Char('.'));
+            for (const QChar c : it.fragment().text())
+                mask += c == QChar::LineSeparator ? QStringLiteral("  ")
+                                                  : QString(red ? QLatin1Char('r') : QLatin1Char('.'));
         }
     }
     return mask;
@@ -107,6 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TagCase{"LongTextColouredToItsLastTag", longHtml(), longHtmlMask(),
                               longHtml().size() - 6, 4}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A line break inside a paragraph is a line end of Text, two characters, also for the spans.
+TEST_F(EditorTest, ColouringCountsALineBreakAsALineEnd) {
+    txt().setText(QStringLiteral("a<b\u2028c>d\u2028<i>"));
+    editor().menuItem(QStringLiteral("mnuHTMLcolor"))->trigger();
+    EXPECT_EQ(redMask(txt()), QStringLiteral(".rr  rr.  rrr"));
+    EXPECT_EQ(txt().SelStart(), 10);
+    EXPECT_EQ(txt().SelLength(), 3);
+    EXPECT_EQ(txt().SelText(), QStringLiteral("<i>"));
+}
 
 TEST_F(EditorTest, ColouringIsOneUndoStep) {
     txt().setText(QStringLiteral("<b>x</b>"));

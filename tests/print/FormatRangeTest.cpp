@@ -43,17 +43,22 @@ protected:
     int lineTwips_ = 0;
 };
 
+// Paragraphs or lines broken inside one paragraph: each line end counts two.
 TEST_F(FormatRangeTest, CountsPositionsAsTextDoesWithALineEndCountingTwo) {
-    FORMATRANGE r = record(1.5, 0);
-    box.setText(QStringLiteral("one\r\ntwo\r\nthree"));
-    std::vector<std::int64_t> passes;
-    for (std::int64_t next = 0; next < box.TextLength(); r.chrg.cpMin = next) {
-        next = box.FormatRange(false, &r);
-        passes.push_back(next);
-        ASSERT_LE(passes.size(), 5u);
+    for (const QString& text :
+         {QStringLiteral("one\r\ntwo\r\nthree"), QStringLiteral("one\u2028two\u2028three")}) {
+        SCOPED_TRACE(text.toStdString());
+        FORMATRANGE r = record(1.5, 0);
+        box.setText(text);
+        std::vector<std::int64_t> passes;
+        for (std::int64_t next = 0; next < box.TextLength(); r.chrg.cpMin = next) {
+            next = box.FormatRange(false, &r);
+            passes.push_back(next);
+            ASSERT_LE(passes.size(), 5u);
+        }
+        EXPECT_EQ(passes, (std::vector<std::int64_t>{5, 10, 15}));
+        EXPECT_EQ(box.FormatRange(false, nullptr), 0);
     }
-    EXPECT_EQ(passes, (std::vector<std::int64_t>{5, 10, 15}));
-    EXPECT_EQ(box.FormatRange(false, nullptr), 0);
 }
 
 TEST_F(FormatRangeTest, ARectangleTooSmallForALinePlacesNothing) {
