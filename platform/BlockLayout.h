@@ -11,6 +11,10 @@
 // their rectangle); when estimates above the view turn exact, the view is moved by the difference so that
 // what it shows stays still.
 //
+// A paragraph too long to lay out at once (see LongParagraph) is laid out in pieces the same way; its own
+// QTextLayout then only answers Qt's caret code, and the keys and double clicks whose moves Qt would make on
+// that layout are taken over (BlockLayoutNavigation.cpp).
+//
 // Not supported, because the editor never makes them: tables and other child frames (laid out as plain
 // paragraphs), floats, inline images, list markers and pagination (pageCount counts page heights).
 

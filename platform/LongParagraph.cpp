@@ -19,7 +19,7 @@ using lines::fromReal;
 using lines::toReal;
 
 // About how many characters a piece holds: a millisecond or two to lay out.
-int kPieceChars = 4096;
+int pieceChars = 4096;
 // Qt's text engine starts a new item, and so shapes afresh, after this many characters of one kind.
 constexpr int kItemChars = 4096;
 // An edit lays out what it changed at once, up to this many characters.
@@ -115,7 +115,7 @@ struct LongParagraph::Piece {
 };
 
 void LongParagraph::setPieceChars(int chars) {
-    kPieceChars = std::max(16, chars);
+    pieceChars = std::max(16, chars);
 }
 
 LongParagraph::LongParagraph(const QTextBlock& block) : block_(block), length_(block.length() - 1) {
@@ -146,11 +146,6 @@ void LongParagraph::invalidateAll() {
     pieces_.front().height = estimate(0, length_);
     topsDirty_ = true;
     ++version_;
-}
-
-int LongParagraph::heldPieces() const {
-    return static_cast<int>(
-        std::count_if(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.layout != nullptr; }));
 }
 
 // ---- the text ----
@@ -520,18 +515,14 @@ int LongParagraph::pieceAtY(Fixed y) const {
                                                        static_cast<std::ptrdiff_t>(pieces_.size()) - 1));
 }
 
-bool LongParagraph::isLaidOutAt(int position) const {
-    return pieces_[static_cast<size_t>(pieceIndex(position))].layout != nullptr;
-}
-
 // A piece whose start is far before position is cut at a line start found near position, so that laying
 // it out there does not take every line before; returns the index of the piece that now holds position.
 int LongParagraph::splitAround(size_t i, int position) {
     const int start = pieces_[i].start, end = endOf(i);
     // Laying out that much from a known start costs less than finding a start near position.
-    if (position - start <= 16 * kPieceChars)
+    if (position - start <= 16 * pieceChars)
         return static_cast<int>(i);
-    int probe = position - kPieceChars / 2;
+    int probe = position - pieceChars / 2;
     int cut = -1;
     for (int tries = 0; tries < 8 && probe > start; ++tries) {
         const int found = syncAtOrAfter(probe);
@@ -542,11 +533,11 @@ int LongParagraph::splitAround(size_t i, int position) {
             break;
         }
         // A few lines before position at least, so that an edit there does not touch the cut.
-        if (found <= position - kPieceChars / 4) {
+        if (found <= position - pieceChars / 4) {
             cut = found;
             break;
         }
-        probe -= std::max(kPieceChars, 2 * (found - probe)); // the lines met too late
+        probe -= std::max(pieceChars, 2 * (found - probe)); // the lines met too late
     }
     if (cut <= start || cut >= end)
         return static_cast<int>(i);
@@ -714,7 +705,7 @@ Fixed LongParagraph::layoutPiece(size_t i, int want) {
     const Fixed before = height();
     for (;;) {
         const int start = pieces_[i].start, end = endOf(i);
-        const int softEnd = end - start > 2 * kPieceChars ? std::max(want, start) + kPieceChars : -1;
+        const int softEnd = end - start > 2 * pieceChars ? std::max(want, start) + pieceChars : -1;
         const int reached = buildPiece(pieces_[i], end, softEnd < end ? softEnd : -1);
         if (reached < end) {
             // Stopped short on purpose: the rest, from one of these lines' starts, is a piece of its own.
@@ -746,13 +737,13 @@ Fixed LongParagraph::layoutPiece(size_t i, int want) {
 size_t LongParagraph::cutLaidOut(size_t i, int want) {
     Piece& whole = pieces_[i];
     const int start = whole.start, end = endOf(i);
-    if (end - start <= 2 * kPieceChars || whole.lineSlots.size() < 2)
+    if (end - start <= 2 * pieceChars || whole.lineSlots.size() < 2)
         return i;
     std::vector<Piece> parts;
     int partStart = start;
     Fixed partTop = 0;
     for (const auto& [lineStart, top] : whole.lineSlots) {
-        if (lineStart - partStart < kPieceChars)
+        if (lineStart - partStart < pieceChars)
             continue;
         Piece part;
         part.start = partStart;
@@ -880,12 +871,6 @@ LongParagraph::Line LongParagraph::nextLine(const Line& line) {
     if (line.end >= length_)
         return Line();
     return lineAt(line.end);
-}
-
-LongParagraph::Line LongParagraph::previousLine(const Line& line) {
-    if (line.start <= 0)
-        return Line();
-    return lineAt(line.start - 1);
 }
 
 void LongParagraph::forEachLaidOut(Fixed from, Fixed to, const std::function<void(const Shown&)>& draw) {

@@ -7,10 +7,13 @@
 // shown, the caret and the anchor hold lines; the others carry an estimated height, as the block layout does
 // for whole blocks.
 //
-// Where a piece starts is found without laying out what comes before it: lines are made greedily, so the
-// lines started from any position soon meet the paragraph's own. From a position p, the lines started at
-// p, and at every position up to where p's first line ends, are followed until they all run into one line
-// start of p's lines; every line start from there on is one of the paragraph's, whatever its lines before.
+// Pieces are cut at line starts that a piece laid out before them reached. Where the view jumps far into the
+// paragraph, a line start is found without laying out what comes before it: lines are made greedily, so
+// the lines started from different positions sooner or later meet. From a position p, the lines started
+// at p, and at every position up to where p's first line ends (one of which is the paragraph's next line
+// start), are followed until they all run into one line start of p's lines; every line start from there
+// on is one of the paragraph's, whatever its lines before. An edit lays out the piece it changed to its
+// end at once, so that the next piece's start is known to be a line start still.
 
 #include "platform/ParagraphLines.h"
 #include "platform/TextEngineAccess.h"
@@ -78,18 +81,17 @@ public:
     Fixed widest() const; // right edge of the widest line laid out, the right margin included
 
     // Lays out every piece that meets [from, to], heights counted from the paragraph's top; returns how much
-    // the pieces wholly above anchor grew.
+    // what lies above anchor grew (above the first piece with lines below it, where anchor falls on an
+    // estimate), which moves what is shown there.
     Fixed layoutSpan(Fixed from, Fixed to, Fixed anchor);
     // Lays out the piece holding position, and returns its top before and how much it grew.
     std::pair<Fixed, Fixed> layoutAt(int position);
-    bool isLaidOutAt(int position) const;
 
     Line lineAt(int position);
     // The line whose slot holds y, or the first or last one.
     Line lineAtY(Fixed y);
-    // The line after or before line, or an invalid one at the paragraph's end or start.
+    // The line after line, or an invalid one at the paragraph's end.
     Line nextLine(const Line& line);
-    Line previousLine(const Line& line);
 
     // A piece that holds its lines: its layout, the paragraph position of the layout's first character,
     // where it is placed, and the positions it shows.
@@ -112,7 +114,6 @@ public:
     std::vector<std::pair<int, int>> allLines();
     // The lines of the pieces that hold theirs now, laying out nothing more; for tests.
     std::vector<std::pair<int, int>> heldLines() const;
-    int heldPieces() const;
 
 private:
     struct Piece;
