@@ -3,6 +3,7 @@
 // is shown is laid out.
 #include "LayoutFixture.h"
 
+#include <QImage>
 #include <QInputMethodQueryEvent>
 #include <QTest>
 
@@ -79,6 +80,15 @@ const Paragraph kParagraphs[] = {
              c.insertText(words(10 + static_cast<int>((seed >> 16) % 70), seed) + QStringLiteral(" "),
                           sized(7 + (seed >> 20) % 12, (seed >> 24) % 3 == 0));
          }
+     }},
+    // Qt draws a tab in a justified line where the justification of the lines before it puts it: a piece
+    // does not know those lines, so justified text here has no tabs.
+    {"Justified",
+     [](QTextCursor& c) {
+         QTextBlockFormat justified;
+         justified.setAlignment(Qt::AlignJustify);
+         c.setBlockFormat(justified);
+         c.insertText(words(100000, 8, QStringLiteral(",  "), 40));
      }},
     {"LongRunsBetweenFormats",
      [](QTextCursor& c) {
@@ -237,6 +247,27 @@ TEST_P(LongParagraphs, DoubleClickSelectsTheWordAsInQt) {
         EXPECT_EQ(pair.ours.textCursor().selectedText(), pair.theirs.textCursor().selectedText());
         EXPECT_EQ(pair.ours.textCursor().anchor(), pair.theirs.textCursor().anchor());
         EXPECT_EQ(pair.ours.textCursor().position(), pair.theirs.textCursor().position());
+    }
+}
+
+// Laid out in full, the same pixels as Qt's, wherever the view is.
+TEST_P(LongParagraphs, PaintQtsPixels) {
+    EXPECT_EQ(pair.layout->linesOf(ours()), theirs());
+    QApplication::processEvents();
+    const auto paint = [](QTextEdit& edit) {
+        QImage image(edit.viewport()->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        edit.viewport()->render(&image);
+        return image;
+    };
+    for (const double where : {0.0, 0.37, 0.8, 1.0}) {
+        SCOPED_TRACE(where);
+        pair.edit([where](QTextEdit& edit) {
+            QScrollBar* bar = edit.verticalScrollBar();
+            bar->setValue(static_cast<int>(where * bar->maximum()));
+        });
+        ASSERT_EQ(pair.ours.verticalScrollBar()->value(), pair.theirs.verticalScrollBar()->value());
+        EXPECT_TRUE(paint(pair.ours) == paint(pair.theirs));
     }
 }
 
