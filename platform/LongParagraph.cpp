@@ -427,9 +427,9 @@ int LongParagraph::syncAtOrAfter(int position) {
     };
     if (!candidates.empty())
         collect(0, candidates.size() - 1);
-    // Text where the lines from two places take thousands of lines to meet is unknown; such text is not
-    // followed further.
-    constexpr int kMostLines = 4000;
+    // The lines from two places in text of words meet within some hundred lines; text where they do not
+    // within some thousand (text that repeats itself, say) is not followed further.
+    constexpr int kMostSteps = 20000;
     // The phases go down their lines together, the one furthest behind first: one that runs into another
     // follows it from there, one that runs into position's lines is done.
     std::vector<std::unique_ptr<Walker>> walkers;
@@ -440,13 +440,15 @@ int LongParagraph::syncAtOrAfter(int position) {
     }
     int meet = first;
     for (int steps = 0; !walkers.empty(); ++steps) {
-        if (steps > kMostLines * 8)
+        if (steps > kMostSteps)
             return -1;
         const size_t k = static_cast<size_t>(std::min_element(at.begin(), at.end()) - at.begin());
+        if (at[k] >= length_)
+            return -1; // the paragraph ended before the lines met
         while (starts.back() < at[k] && starts.back() < length_)
             starts.push_back(own.next());
         const bool joined = std::count(at.begin(), at.end(), at[k]) > 1;
-        if (at[k] >= length_ || joined || std::binary_search(starts.begin(), starts.end(), at[k])) {
+        if (joined || std::binary_search(starts.begin(), starts.end(), at[k])) {
             if (!joined)
                 meet = std::max(meet, at[k]);
             walkers.erase(walkers.begin() + static_cast<std::ptrdiff_t>(k));
@@ -455,7 +457,7 @@ int LongParagraph::syncAtOrAfter(int position) {
         }
         at[k] = walkers[k]->next();
     }
-    return meet;
+    return meet < length_ ? meet : -1;
 }
 
 // ---- pieces ----
@@ -522,22 +524,26 @@ int LongParagraph::splitAround(size_t i, int position) {
     // Laying out that much from a known start costs less than finding a start near position.
     if (position - start <= 16 * pieceChars)
         return static_cast<int>(i);
-    int probe = position - pieceChars / 2;
+    // Far enough before position for the lines to meet (within some hundred lines, as a rule), and a few
+    // lines before it at least, so that an edit there does not touch the cut.
     int cut = -1;
-    for (int tries = 0; tries < 8 && probe > start; ++tries) {
+    for (const int back : {16 * pieceChars, 64 * pieceChars}) {
+        const int probe = std::max(start + 1, position - back);
         const int found = syncAtOrAfter(probe);
-        if (found < 0) {
-            // The lines from probe never met the others: take them as they are.
-            Walker walker(*this, probe);
-            cut = walker.next();
-            break;
-        }
-        // A few lines before position at least, so that an edit there does not touch the cut.
-        if (found <= position - pieceChars / 4) {
+        if (found > start && found <= position - pieceChars / 4) {
             cut = found;
             break;
         }
-        probe -= std::max(pieceChars, 2 * (found - probe)); // the lines met too late
+        if (probe == start + 1)
+            break;
+    }
+    if (cut < 0) {
+        // No line start found near position: from the known start if that costs a few hundred milliseconds
+        // at most; else from the lines made from near position, which may differ from the paragraph's own
+        // (in text that repeats itself).
+        if (position - start <= 256 * pieceChars)
+            return static_cast<int>(i);
+        cut = Walker(*this, position - 16 * pieceChars).next();
     }
     if (cut <= start || cut >= end)
         return static_cast<int>(i);

@@ -215,21 +215,23 @@ TEST_P(LongParagraphs, KeysMoveAndTypeAsInQt) {
     }
 }
 
-// Scrolling up from the end into pieces not laid out yet: what is shown moves by the scroll step alone (the
+// Scrolling up half a page at a time from the end into pieces not laid out yet: what is shown moves by the
+// scroll alone (the
 // view makes up for pieces above it that came out taller or shorter than estimated).
 TEST_P(LongParagraphs, ScrollingUpKeepsTheShownLinesStill) {
     QScrollBar* bar = pair.ours.verticalScrollBar();
     bar->setValue(bar->maximum());
     QApplication::processEvents();
+    const int step = bar->pageStep() / 2;
     int madeUp = 0;
-    for (int step = 0; step < 800 && madeUp < 3; ++step) {
-        const QTextCursor shown = pair.ours.cursorForPosition(QPoint(2, pair.ours.viewport()->height() / 2));
+    for (int n = 0; n < 400 && madeUp < 3 && bar->value() >= step; ++n) {
+        const QTextCursor shown = pair.ours.cursorForPosition(QPoint(2, 2));
         const QRect before = pair.ours.cursorRect(shown);
         const int value = bar->value();
-        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        bar->setValue(value - step);
         QApplication::processEvents();
-        ASSERT_EQ(pair.ours.cursorRect(shown), before.translated(0, bar->singleStep())) << "step " << step;
-        madeUp += value - bar->value() != bar->singleStep() ? 1 : 0;
+        ASSERT_EQ(pair.ours.cursorRect(shown), before.translated(0, step)) << "step " << n;
+        madeUp += value - bar->value() != step ? 1 : 0;
     }
     EXPECT_GT(madeUp, 0); // some estimate was wrong, or this proves nothing
     expectOnlyQtsLines();
