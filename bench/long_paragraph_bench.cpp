@@ -60,16 +60,23 @@ const QString& oneLine() {
     return text;
 }
 
-// One RTF paragraph of 2 million runs, bold and plain in turn, a word or two each; and its text.
+// One RTF paragraph of 2 million runs, bold and plain in turn, of one to three words each; and its text.
 const QByteArray& rtfRuns() {
     static const QByteArray rtf = [] {
-        static const char* const words[] = {"the ",     "editor ",  "keeps ",     "every ", "line ",
-                                            "of text ", "while a ", "paragraph ", "wraps ", "at the margin "};
+        static const char* const words[] = {"the ",   "editor ", "keeps ", "every ",     "line ", "of ",
+                                            "text ",  "while ",  "a ",     "wraps ",     "at ",   "margin ",
+                                            "quick ", "brown ",  "foxes ", "paragraph ", "over ", "dogs "};
         QByteArray r = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs18 ";
-        r.reserve(24 * 1024 * 1024);
+        r.reserve(40 * 1024 * 1024);
+        unsigned seed = 20240601u;
+        const auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 16;
+        };
         for (int run = 0; run < 2'000'000; ++run) {
             r += run % 2 ? "\\b0 " : "\\b ";
-            r += words[(run * 7) % 10];
+            for (unsigned w = 1 + next() % 3; w > 0; --w)
+                r += words[next() % 18];
         }
         r += "\\par}";
         return r;

@@ -429,7 +429,7 @@ int LongParagraph::syncAtOrAfter(int position) {
         collect(0, candidates.size() - 1);
     // The lines from two places in text of words meet within some hundred lines; text where they do not
     // within some thousand (text that repeats itself, say) is not followed further.
-    constexpr int kMostSteps = 20000;
+    constexpr int kMostSteps = 8000;
     // The phases go down their lines together, the one furthest behind first: one that runs into another
     // follows it from there, one that runs into position's lines is done.
     std::vector<std::unique_ptr<Walker>> walkers;
@@ -534,8 +534,8 @@ int LongParagraph::splitAround(size_t i, int position) {
             cut = found;
             break;
         }
-        if (probe == start + 1)
-            break;
+        if (found < 0 || probe == start + 1)
+            break; // no meeting at all, or nothing further back: looking further would not help
     }
     if (cut < 0) {
         // No line start found near position: from the known start if that costs a few hundred milliseconds
@@ -1028,8 +1028,11 @@ void LongParagraph::edited(const QTextBlock& block, int at, int removed, int add
             continue;
         }
         pieces_[k].start += delta;
-        if (pieces_[k].layout && pieces_[k].offset < removedEnd)
-            pieces_[k].drop(); // the edit reached into the text its shaping begins with
+        // Qt counts its items on from where the paragraph's kind of text begins: an edit that moves the text
+        // after it by other than whole items moves where that text is shaped afresh, and an edit in the text
+        // a piece's shaping begins with changes it. Such pieces are laid out again when they are needed.
+        if (pieces_[k].layout && (pieces_[k].offset < removedEnd || delta % kItemChars != 0))
+            pieces_[k].drop();
         else if (pieces_[k].layout)
             pieces_[k].offset += delta;
         ++k;

@@ -90,6 +90,11 @@ const Paragraph kParagraphs[] = {
          c.setBlockFormat(justified);
          c.insertText(words(100000, 8, QStringLiteral(",  "), 40));
      }},
+    // Lines from different places never meet in it: its line starts are found from the start.
+    {"RepeatingText",
+     [](QTextCursor& c) {
+         c.insertText(QStringLiteral("the quick brown fox jumps over the lazy dog again ").repeated(2400));
+     }},
     {"LongRunsBetweenFormats",
      [](QTextCursor& c) {
          for (int i = 0; i < 12; ++i) {
@@ -233,7 +238,10 @@ TEST_P(LongParagraphs, ScrollingUpKeepsTheShownLinesStill) {
         ASSERT_EQ(pair.ours.cursorRect(shown), before.translated(0, step)) << "step " << n;
         madeUp += value - bar->value() != step ? 1 : 0;
     }
-    EXPECT_GT(madeUp, 0); // some estimate was wrong, or this proves nothing
+    // Some estimate was wrong, or this proves nothing; text that repeats itself is estimated right.
+    if (std::string(GetParam().name) != "RepeatingText") {
+        EXPECT_GT(madeUp, 0);
+    }
     expectOnlyQtsLines();
 }
 
