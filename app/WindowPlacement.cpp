@@ -2,6 +2,7 @@
 
 #include "app/frmEditor.h"
 #include "platform/ErrorModes.h"
+#include "platform/FormWindow.h"
 
 namespace app {
 
@@ -18,7 +19,34 @@ int toPlacement(const QString& text) {
     return static_cast<int>(value);
 }
 
+// A stored placement that no longer fits the screens (another monitor, a smaller screen, a hand-edited
+// file) would leave the window where the user cannot reach it: one without a part of its title bar on a
+// screen, or smaller than the window can be, gets the first run's placement, and one larger than the screen
+// is shrunk to the screen's free area. Anything within those limits is applied exactly.
+void KeepWithinReach(frmEditor& form) {
+    platform::FormWindow& f = form.form();
+    if (f.Width() < f.MinimumWidth() || f.Height() < f.MinimumHeight()) {
+        FirstRunPlacement(form);
+        return;
+    }
+    const QRect area = f.AvailableArea();
+    if (f.Width() > area.width())
+        f.setWidth(area.width());
+    if (f.Height() > area.height())
+        f.setHeight(area.height());
+    if (!f.TitleBarOnScreen())
+        FirstRunPlacement(form);
+}
+
 } // namespace
+
+void FirstRunPlacement(frmEditor& form) {
+    platform::FormWindow& f = form.form();
+    f.setTop(platform::ScreenHeightTwips() / 2);
+    f.setLeft(platform::ScreenWidthTwips() / 2);
+    f.setHeight(2140);
+    f.setWidth(4400);
+}
 
 void RestoreWindowPlacement(frmEditor& form) {
     using Setter = void (platform::FormWindow::*)(int);
@@ -36,6 +64,7 @@ void RestoreWindowPlacement(frmEditor& form) {
         skipOnError([&] { form.PlacementValue = toPlacement(value); });
         skipOnError([&] { (form.form().*set)(form.PlacementValue); });
     }
+    skipOnError([&] { KeepWithinReach(form); });
 }
 
 void SaveWindowPlacement(frmEditor& form) {

@@ -52,10 +52,10 @@ frmEditor::frmEditor(EditorServices services, QWidget* parent)
     Label1_->hide();
 
     // The design client area; start-up always replaces it.
-    resize(platform::twipsToPixels(4170, platform::screenDpiX()),
-           platform::twipsToPixels(930, platform::screenDpiY()));
-    move(platform::twipsToPixels(4245, platform::screenDpiX()),
-         platform::twipsToPixels(2040, platform::screenDpiY()));
+    setGeometry(platform::twipsToPixels(4245, platform::screenDpiX()),
+                platform::twipsToPixels(2040, platform::screenDpiY()),
+                platform::twipsToPixels(4170, platform::screenDpiX()),
+                platform::twipsToPixels(930, platform::screenDpiY()));
 
     buildMenuTree(*this);
     // Every command binds by name; one index saves a search of the whole widget tree for each.
@@ -96,12 +96,8 @@ void frmEditor::Load() {
         form_.Refresh();
     });
     skipOnError([&] {
-        if (form_.Top() == 0) {
-            form_.setTop(platform::ScreenHeightTwips() / 2);
-            form_.setLeft(platform::ScreenWidthTwips() / 2);
-            form_.setHeight(2140);
-            form_.setWidth(4400);
-        }
+        if (form_.Top() == 0)
+            FirstRunPlacement(*this);
     });
     skipOnError([&] {
         form_.SetTopmost(true);

@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils pandoc unrtf
   desktop-file-utils appstream
-  xvfb xauth
+  libxcb1-dev
+  xvfb xauth openbox x11-utils xdotool
   python3
 )
 

@@ -1,0 +1,208 @@
+#include "platform/WindowFrame.h"
+
+#ifdef ZENDRY_HAVE_XCB
+#include "platform/x11/WindowManagerFrame.h"
+#endif
+
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <cmath>
+
+namespace platform {
+
+#ifndef ZENDRY_HAVE_XCB
+namespace x11 {
+class WindowEvents {};
+} // namespace x11
+#endif
+
+namespace {
+
+// The frame the window manager gave the last window it framed: the best guess for one not framed yet.
+QMargins lastFrame;
+
+bool onX11() {
+#ifdef ZENDRY_HAVE_XCB
+    return x11::active();
+#else
+    return false;
+#endif
+}
+
+#ifdef ZENDRY_HAVE_XCB
+// The window manager counts in device pixels, the widgets in logical ones.
+int logical(int device, qreal ratio) {
+    return int(std::lround(device / ratio));
+}
+QMargins logical(const QMargins& m, qreal ratio) {
+    return QMargins(logical(m.left(), ratio), logical(m.top(), ratio), logical(m.right(), ratio),
+                    logical(m.bottom(), ratio));
+}
+QRect logical(const QRect& r, qreal ratio) {
+    return QRect(logical(r.x(), ratio), logical(r.y(), ratio), logical(r.width(), ratio),
+                 logical(r.height(), ratio));
+}
+
+// Before the first map a window manager that publishes extents answers the request for them in a moment;
+// waiting that long saves the window a visible jump. A slower answer is applied when it comes.
+constexpr int kExtentsWaitMs = 250;
+#endif
+
+} // namespace
+
+WindowFrame::WindowFrame(QWidget* window)
+    : QObject(window), window_(window), margins_(lastFrame), normalMargins_(lastFrame) {
+    setObjectName(QStringLiteral("windowFrame"));
+    window->installEventFilter(this);
+}
+
+WindowFrame::~WindowFrame() = default;
+
+QRect WindowFrame::geometry() const {
+    if (requested_)
+        return *requested_;
+    return window_ ? window_->geometry().marginsAdded(margins_) : QRect();
+}
+
+QRect WindowFrame::normalGeometry() const {
+    if (requested_)
+        return *requested_;
+    // Qt keeps the interior's normal place while the window is maximized.
+    return window_ ? window_->normalGeometry().marginsAdded(normalMargins_) : QRect();
+}
+
+QSize WindowFrame::minimumSize() const {
+    if (!window_)
+        return QSize();
+    return window_->minimumSize().expandedTo(window_->minimumSizeHint()).grownBy(margins_);
+}
+
+void WindowFrame::setGeometry(const QRect& frame) {
+    if (!window_)
+        return;
+    // The interior cannot go below the window's minimum or above its maximum; asking for that would wait
+    // for a place the window never takes.
+    const QSize interior =
+        frame.size().shrunkBy(margins_).expandedTo(window_->minimumSize()).boundedTo(window_->maximumSize());
+    requested_ = QRect(frame.topLeft(), interior.grownBy(margins_));
+    apply();
+}
+
+void WindowFrame::apply() {
+    if (!window_ || !requested_)
+        return;
+    window_->setGeometry(requested_->marginsRemoved(margins_));
+    if (!onX11()) {
+        requested_.reset();
+        return;
+    }
+#ifdef ZENDRY_HAVE_XCB
+    // A move or resize reported with this sequence number or a later one answers the request.
+    if (marginsKnown_ && window_->internalWinId())
+        answerAfter_ = x11::sequenceNow();
+    else
+        answerAfter_.reset();
+#endif
+}
+
+void WindowFrame::aboutToShow() {
+    if (!window_ || !onX11())
+        return;
+#ifdef ZENDRY_HAVE_XCB
+    const WId id = window_->winId();
+    if (!events_) {
+        QPointer<QWidget> window = window_;
+        events_ = std::make_unique<x11::WindowEvents>(
+            [window] { return window ? window->internalWinId() : WId(0); },
+            // Queued, so that Qt has taken in the same event first.
+            [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { extentsChanged(); }, Qt::QueuedConnection);
+            },
+            [this](quint32 sequence) {
+                QMetaObject::invokeMethod(
+                    this, [this, sequence] { configured(sequence); }, Qt::QueuedConnection);
+            });
+    }
+    managerPublishes_ = x11::managerPublishesFrameExtents(id);
+    readMargins();
+    if (managerPublishes_ && !marginsKnown_) {
+        x11::requestFrameExtents(id);
+        if (x11::waitForFrameExtents(id, kExtentsWaitMs))
+            readMargins();
+    }
+    if (marginsKnown_)
+        lastFrame = margins_;
+    if (requested_)
+        apply();
+#endif
+}
+
+void WindowFrame::readMargins() {
+    if (!window_)
+        return;
+#ifdef ZENDRY_HAVE_XCB
+    if (managerPublishes_) {
+        const std::optional<QMargins> extents = x11::frameExtents(window_->internalWinId());
+        marginsKnown_ = extents.has_value();
+        if (extents) {
+            margins_ = logical(*extents, window_->devicePixelRatio());
+            if (x11::shownNormal(window_->internalWinId()))
+                normalMargins_ = margins_;
+        }
+        return;
+    }
+#endif
+    // Without a window manager that says, Qt reads the frame from the window tree; no frame reads as none.
+    if (const QWindow* handle = window_->windowHandle())
+        margins_ = handle->frameMargins();
+    normalMargins_ = margins_;
+    marginsKnown_ = true;
+}
+
+void WindowFrame::extentsChanged() {
+    readMargins();
+    if (!marginsKnown_)
+        return;
+    lastFrame = margins_;
+    apply();
+}
+
+void WindowFrame::configured(quint32 sequence) {
+    if (!window_ || !requested_)
+        return;
+    if (!managerPublishes_) {
+        const QMargins before = margins_;
+        readMargins();
+        if (margins_ != before) {
+            apply();
+            return;
+        }
+    }
+    if (!marginsKnown_ || !answerAfter_)
+        return;
+    const bool answered = qint32(sequence - *answerAfter_) >= 0;
+    if (answered || interiorOnScreen() == requested_->marginsRemoved(margins_))
+        requested_.reset();
+}
+
+QRect WindowFrame::interiorOnScreen() const {
+#ifdef ZENDRY_HAVE_XCB
+    if (window_ && window_->internalWinId())
+        if (const std::optional<QRect> interior = x11::geometryOnScreen(window_->internalWinId()))
+            return logical(*interior, window_->devicePixelRatio());
+#endif
+    return window_ ? window_->geometry() : QRect();
+}
+
+bool WindowFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Once the window is maximized or minimized, by the program or the user, it stands where that put it.
+    if (watched == window_ && event->type() == QEvent::WindowStateChange &&
+        (window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        requested_.reset();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace platform
