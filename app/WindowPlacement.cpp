@@ -4,6 +4,8 @@
 #include "platform/ErrorModes.h"
 #include "platform/FormWindow.h"
 
+#include <tuple>
+
 namespace app {
 
 using platform::skipOnError;
@@ -20,19 +22,20 @@ int toPlacement(const QString& text) {
 }
 
 // A stored placement that no longer fits the screens (another monitor, a smaller screen, a hand-edited
-// file) would leave the window where the user cannot reach it: one without a part of its title bar on a
-// screen, or smaller than the window can be, gets the first run's placement, and one larger than the screen
-// is shrunk to the screen's free area. Anything within those limits is applied exactly.
-void KeepWithinReach(frmEditor& form) {
+// file) would leave the window where the user cannot reach it. One smaller than the window can be, or without
+// a part of its title bar on a screen, gets the first run's placement; one larger than the screen is shrunk
+// to the screen's free area. Anything within those limits stays exactly as stored. The size is the one the
+// settings gave, in twips, before the window kept it within its own limits.
+void KeepWithinReach(frmEditor& form, int width, int height) {
     platform::FormWindow& f = form.form();
-    if (f.Width() < f.MinimumWidth() || f.Height() < f.MinimumHeight()) {
+    if (width < f.MinimumWidth() || height < f.MinimumHeight()) {
         FirstRunPlacement(form);
         return;
     }
     const QRect area = f.AvailableArea();
-    if (f.Width() > area.width())
+    if (width > area.width())
         f.setWidth(area.width());
-    if (f.Height() > area.height())
+    if (height > area.height())
         f.setHeight(area.height());
     if (!f.TitleBarOnScreen())
         FirstRunPlacement(form);
@@ -50,21 +53,25 @@ void FirstRunPlacement(frmEditor& form) {
 
 void RestoreWindowPlacement(frmEditor& form) {
     using Setter = void (platform::FormWindow::*)(int);
-    const std::pair<const char*, Setter> coordinates[] = {
-        {"Left", &platform::FormWindow::setLeft},
-        {"Top", &platform::FormWindow::setTop},
-        {"Height", &platform::FormWindow::setHeight},
-        {"Width", &platform::FormWindow::setWidth},
+    // The size as stored, before the window keeps it within its limits.
+    int height = 0, width = 0;
+    const std::tuple<const char*, Setter, int*> coordinates[] = {
+        {"Left", &platform::FormWindow::setLeft, nullptr},
+        {"Top", &platform::FormWindow::setTop, nullptr},
+        {"Height", &platform::FormWindow::setHeight, &height},
+        {"Width", &platform::FormWindow::setWidth, &width},
     };
-    for (const auto& [name, set] : coordinates) {
+    for (const auto& [name, set, asked] : coordinates) {
         QString value;
         skipOnError([&] {
             value = form.settingsStore().readText(settings::kWindowPositionKey, QLatin1String(name));
         });
         skipOnError([&] { form.PlacementValue = toPlacement(value); });
+        if (asked)
+            *asked = form.PlacementValue;
         skipOnError([&] { (form.form().*set)(form.PlacementValue); });
     }
-    skipOnError([&] { KeepWithinReach(form); });
+    skipOnError([&] { KeepWithinReach(form, width, height); });
 }
 
 void SaveWindowPlacement(frmEditor& form) {

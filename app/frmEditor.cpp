@@ -51,6 +51,10 @@ frmEditor::frmEditor(EditorServices services, QWidget* parent)
                          platform::twipsToPixels(495, platform::screenDpiY()));
     Label1_->hide();
 
+    // The smallest window that still shows the File menu and a line of text. The window manager keeps the
+    // user from going below it, and a stored placement below it is replaced at start.
+    setMinimumSize(platform::twipsToPixels(kMinimumWidth, platform::screenDpiX()),
+                   platform::twipsToPixels(kMinimumHeight, platform::screenDpiY()));
     // The design client area; start-up always replaces it.
     setGeometry(platform::twipsToPixels(4245, platform::screenDpiX()),
                 platform::twipsToPixels(2040, platform::screenDpiY()),

@@ -20,6 +20,8 @@ class WindowEvents {};
 
 namespace {
 
+constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
 // The frame the window manager gave the last window it framed: the best guess for one not framed yet.
 QMargins lastFrame;
 
@@ -69,8 +71,16 @@ QRect WindowFrame::geometry() const {
 QRect WindowFrame::normalGeometry() const {
     if (requested_)
         return *requested_;
-    // Qt keeps the interior's normal place while the window is maximized.
-    return window_ ? window_->normalGeometry().marginsAdded(normalMargins_) : QRect();
+    if (!window_)
+        return QRect();
+    if (!(window_->windowState() & kNotNormal))
+        return geometry();
+    // Qt's record of the normal place is taken when it learns of the new state, which may be after the
+    // window manager has already resized the window; the place last reported while the window was shown
+    // normal is certain.
+    if (normalInterior_)
+        return normalInterior_->marginsAdded(normalMargins_);
+    return window_->normalGeometry().marginsAdded(normalMargins_);
 }
 
 QSize WindowFrame::minimumSize() const {
@@ -93,6 +103,14 @@ void WindowFrame::setGeometry(const QRect& frame) {
 void WindowFrame::apply() {
     if (!window_ || !requested_)
         return;
+    // Placing a maximized or minimized window would take it out of that state; it stands where that put it.
+    if (window_->windowState() & kNotNormal) {
+        requested_.reset();
+        return;
+    }
+    // The window manager has not restored it yet: it is placed once it has, and reads as placed till then.
+    if (!shownNormal_)
+        return;
     window_->setGeometry(requested_->marginsRemoved(margins_));
     if (!onX11()) {
         requested_.reset();
@@ -114,19 +132,27 @@ void WindowFrame::aboutToShow() {
     const WId id = window_->winId();
     if (!events_) {
         QPointer<QWidget> window = window_;
-        events_ = std::make_unique<x11::WindowEvents>(
-            [window] { return window ? window->internalWinId() : WId(0); },
-            // Queued, so that Qt has taken in the same event first.
-            [this] {
+        x11::WindowHandlers handlers;
+        handlers.window = [window] { return window ? window->internalWinId() : WId(0); };
+        // Queued, so that Qt has taken in the same event before the window is placed again.
+        handlers.extentsChanged = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { extentsChanged(); }, Qt::QueuedConnection);
+        };
+        handlers.stateChanged = [this] {
+            shownNormal_ = window_ && x11::shownNormal(window_->internalWinId());
+            if (shownNormal_ && requested_)
                 QMetaObject::invokeMethod(
-                    this, [this] { extentsChanged(); }, Qt::QueuedConnection);
-            },
-            [this](quint32 sequence) {
-                QMetaObject::invokeMethod(
-                    this, [this, sequence] { configured(sequence); }, Qt::QueuedConnection);
-            });
+                    this, [this] { apply(); }, Qt::QueuedConnection);
+        };
+        handlers.configured = [this](quint32 sequence, const QRect& interior) {
+            if (window_)
+                configured(sequence, logical(interior, window_->devicePixelRatio()));
+        };
+        events_ = std::make_unique<x11::WindowEvents>(std::move(handlers));
     }
     managerPublishes_ = x11::managerPublishesFrameExtents(id);
+    shownNormal_ = x11::shownNormal(id);
     readMargins();
     if (managerPublishes_ && !marginsKnown_) {
         x11::requestFrameExtents(id);
@@ -170,37 +196,32 @@ void WindowFrame::extentsChanged() {
     apply();
 }
 
-void WindowFrame::configured(quint32 sequence) {
+void WindowFrame::configured(quint32 sequence, const QRect& interior) {
+    if (!shownNormal_)
+        return;
+    normalInterior_ = interior;
     if (!window_ || !requested_)
         return;
     if (!managerPublishes_) {
         const QMargins before = margins_;
         readMargins();
         if (margins_ != before) {
-            apply();
+            QMetaObject::invokeMethod(
+                this, [this] { apply(); }, Qt::QueuedConnection);
             return;
         }
     }
     if (!marginsKnown_ || !answerAfter_)
         return;
     const bool answered = qint32(sequence - *answerAfter_) >= 0;
-    if (answered || interiorOnScreen() == requested_->marginsRemoved(margins_))
+    if (answered || interior == requested_->marginsRemoved(margins_))
         requested_.reset();
-}
-
-QRect WindowFrame::interiorOnScreen() const {
-#ifdef ZENDRY_HAVE_XCB
-    if (window_ && window_->internalWinId())
-        if (const std::optional<QRect> interior = x11::geometryOnScreen(window_->internalWinId()))
-            return logical(*interior, window_->devicePixelRatio());
-#endif
-    return window_ ? window_->geometry() : QRect();
 }
 
 bool WindowFrame::eventFilter(QObject* watched, QEvent* event) {
     // Once the window is maximized or minimized, by the program or the user, it stands where that put it.
     if (watched == window_ && event->type() == QEvent::WindowStateChange &&
-        (window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        (window_->windowState() & kNotNormal))
         requested_.reset();
     return QObject::eventFilter(watched, event);
 }

@@ -53,8 +53,7 @@ private:
     void apply();
     void readMargins();
     void extentsChanged();
-    void configured(quint32 sequence);
-    QRect interiorOnScreen() const;
+    void configured(quint32 sequence, const QRect& interior);
 
     QPointer<QWidget> window_;
     // The place asked for, until the window manager has answered it.
@@ -62,6 +61,9 @@ private:
     QMargins margins_;
     bool marginsKnown_ = false;
     QMargins normalMargins_;
+    // X11: whether the window manager shows the window normal, and where it last stood while it did.
+    bool shownNormal_ = true;
+    std::optional<QRect> normalInterior_;
     // X11: the window manager publishes extents; the sequence after the last placement with them known.
     bool managerPublishes_ = false;
     std::optional<quint32> answerAfter_;

@@ -162,10 +162,7 @@ quint32 sequenceNow() {
     return sequence;
 }
 
-WindowEvents::WindowEvents(std::function<WId()> window, std::function<void()> extentsChanged,
-                           std::function<void(quint32)> configured)
-    : window_(std::move(window)), extentsChanged_(std::move(extentsChanged)),
-      configured_(std::move(configured)) {
+WindowEvents::WindowEvents(WindowHandlers handlers) : handlers_(std::move(handlers)) {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installNativeEventFilter(this);
 }
@@ -176,25 +173,37 @@ WindowEvents::~WindowEvents() {
 }
 
 bool WindowEvents::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
-    if (eventType != "xcb_generic_event_t" || !message)
+    if (eventType != "xcb_generic_event_t" || !message || !handlers_.window)
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    const auto window = xcb_window_t(window_ ? window_() : 0);
+    const auto window = xcb_window_t(handlers_.window());
     if (!window)
         return false;
     switch (event->response_type & 0x7f) {
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (property->window == window && extentsChanged_) {
-            if (property->atom == atom(connection(), "_NET_FRAME_EXTENTS"))
-                extentsChanged_();
-        }
+        if (property->window != window)
+            break;
+        xcb_connection_t* c = connection();
+        if (property->atom == atom(c, "_NET_FRAME_EXTENTS") && handlers_.extentsChanged)
+            handlers_.extentsChanged();
+        else if ((property->atom == atom(c, "_NET_WM_STATE") || property->atom == atom(c, "WM_STATE")) &&
+                 handlers_.stateChanged)
+            handlers_.stateChanged();
         break;
     }
     case XCB_CONFIGURE_NOTIFY: {
         const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-        if (configure->window == window && configured_)
-            configured_(event->full_sequence);
+        if (configure->window != window || !handlers_.configured)
+            break;
+        // The window manager's own notice gives the place on the screen; the server's gives it within the
+        // frame, so the place is asked for.
+        const bool fromManager = event->response_type & 0x80;
+        const std::optional<QRect> interior =
+            fromManager ? QRect(configure->x, configure->y, configure->width, configure->height)
+                        : geometryOnScreen(window);
+        if (interior)
+            handlers_.configured(event->full_sequence, *interior);
         break;
     }
     default:

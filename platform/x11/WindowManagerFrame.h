@@ -42,13 +42,24 @@ bool shownNormal(WId window);
 // An event carrying this number or a later one was made after those requests reached the server.
 quint32 sequenceNow();
 
-// Calls back when the window manager changes the window's frame extents, and when the window is moved or
-// resized, with the event's sequence number. The window is asked for on each event, as Qt may make a new
-// native window. Installed on the application while it lives.
+// What happens to one window, as the X server reports it, in the order it happened.
+struct WindowHandlers {
+    // The window, asked for on each event, as Qt may make a new native window.
+    std::function<WId()> window;
+    // The window manager set or changed the frame extents.
+    std::function<void()> extentsChanged;
+    // The window manager changed the window's state (maximized, minimized and the like).
+    std::function<void()> stateChanged;
+    // The window was moved or resized: the event's sequence number and the interior on the screen in device
+    // pixels.
+    std::function<void(quint32 sequence, const QRect& interior)> configured;
+};
+
+// Calls the handlers from within Qt's handling of each event, before Qt itself takes it in. Installed on the
+// application while it lives.
 class WindowEvents : public QAbstractNativeEventFilter {
 public:
-    WindowEvents(std::function<WId()> window, std::function<void()> extentsChanged,
-                 std::function<void(quint32 sequence)> configured);
+    explicit WindowEvents(WindowHandlers handlers);
     ~WindowEvents() override;
     WindowEvents(const WindowEvents&) = delete;
     WindowEvents& operator=(const WindowEvents&) = delete;
@@ -56,9 +67,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    std::function<WId()> window_;
-    std::function<void()> extentsChanged_;
-    std::function<void(quint32)> configured_;
+    WindowHandlers handlers_;
 };
 
 } // namespace platform::x11
