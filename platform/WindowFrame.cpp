@@ -111,13 +111,22 @@ void WindowFrame::apply() {
     // The window manager has not restored it yet: it is placed once it has, and reads as placed till then.
     if (!shownNormal_)
         return;
-    window_->setGeometry(requested_->marginsRemoved(margins_));
+    const QRect interior = requested_->marginsRemoved(margins_);
+    window_->setGeometry(interior);
     if (!onX11()) {
         requested_.reset();
         return;
     }
 #ifdef ZENDRY_HAVE_XCB
-    // A move or resize reported with this sequence number or a later one answers the request.
+    // After a late report of an old size the widget and its native window disagree about the size, and the
+    // widget asks only for a move; the native window is asked for the whole place.
+    if (QWindow* handle = window_->windowHandle())
+        handle->setGeometry(interior);
+    // Where it will stand shown normal, also if its notice of getting there is lost among later ones.
+    normalInterior_ = interior;
+    // A move or resize reported with this sequence number or a later one, to another place than the window
+    // had, answers the request.
+    interiorAtRequest_ = lastInterior_;
     if (marginsKnown_ && window_->internalWinId())
         answerAfter_ = x11::sequenceNow();
     else
@@ -197,6 +206,7 @@ void WindowFrame::extentsChanged() {
 }
 
 void WindowFrame::configured(quint32 sequence, const QRect& interior) {
+    lastInterior_ = interior;
     if (!shownNormal_)
         return;
     normalInterior_ = interior;
@@ -213,7 +223,9 @@ void WindowFrame::configured(quint32 sequence, const QRect& interior) {
     }
     if (!marginsKnown_ || !answerAfter_)
         return;
-    const bool answered = qint32(sequence - *answerAfter_) >= 0;
+    // The window manager may report where the window stood before it took the request in; a report of a new
+    // place after the request is its answer, also where it placed the window otherwise than asked.
+    const bool answered = qint32(sequence - *answerAfter_) >= 0 && interior != interiorAtRequest_;
     if (answered || interior == requested_->marginsRemoved(margins_))
         requested_.reset();
 }

@@ -67,6 +67,8 @@ private:
     // X11: the window manager publishes extents; the sequence after the last placement with them known.
     bool managerPublishes_ = false;
     std::optional<quint32> answerAfter_;
+    std::optional<QRect> lastInterior_;
+    std::optional<QRect> interiorAtRequest_;
     std::unique_ptr<x11::WindowEvents> events_;
 };
 

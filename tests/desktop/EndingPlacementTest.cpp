@@ -26,7 +26,7 @@ TEST_P(EndingPlacement, StoresTheNormalBounds) {
     const std::unique_ptr<app::frmEditor> editor = makeEditor();
     const Window window = framed(editor.get());
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(frameBecomes(probe, window, normal));
+    ASSERT_TRUE(settlesAt(probe, window, normal));
 
     if (row.maximize) {
         probe.requestMaximized(window, true);

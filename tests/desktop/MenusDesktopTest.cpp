@@ -20,10 +20,6 @@
 namespace desktoptest {
 namespace {
 
-QPoint globalCentre(QWidget* widget, const QRect& local) {
-    return widget->mapToGlobal(local.center());
-}
-
 class MenusDesktop : public DesktopTest {
 protected:
     // An editor window shown where a test wants it, active, with its X window.
@@ -34,7 +30,7 @@ protected:
         window = framed(editor.get());
         ASSERT_NE(window, 0u);
         if (frame.isValid()) {
-            ASSERT_TRUE(frameBecomes(probe, window, frame));
+            ASSERT_TRUE(settlesAt(probe, window, frame));
         }
         probe.requestActivate(window);
         ASSERT_TRUE(waitFor([&] { return probe.activeWindow() == window && editor->isActiveWindow(); }))
@@ -54,12 +50,13 @@ protected:
 };
 
 TEST_F(MenusDesktop, RightClickOnTheBarOpensTheSystemMenuAndItsAboutBoxIsAnsweredByAClick) {
-    open(QRect(100, 100, 600, 300), /*realBoxes=*/true);
+    ASSERT_NO_FATAL_FAILURE(open(QRect(100, 100, 600, 300), /*realBoxes=*/true));
     QMenuBar* bar = editor->menuBar();
     const QRect save = bar->actionGeometry(editor->menuItem(QStringLiteral("mnuSaveZ")));
     const QRect exit = bar->actionGeometry(editor->menuItem(QStringLiteral("mnuExitZ")));
     ASSERT_LT(save.right() + 10, exit.left()) << "no empty part on the bar";
-    ASSERT_TRUE(clickAt(bar->mapToGlobal(QPoint((save.right() + exit.left()) / 2, save.center().y())), 3));
+    ASSERT_TRUE(
+        clickAt(onScreen(probe, bar, QPoint((save.right() + exit.left()) / 2, save.center().y())), 3));
     ASSERT_TRUE(waitFor([&] { return QApplication::activePopupWidget() == systemMenu() && shownPopup(); }))
         << "the system menu does not open";
 
@@ -68,7 +65,7 @@ TEST_F(MenusDesktop, RightClickOnTheBarOpensTheSystemMenuAndItsAboutBoxIsAnswere
     QString text, title;
     WhileModal answer([&] {
         const Window box = probe.findClient(getpid(), QStringLiteral("About"));
-        if (!box || !probe.viewable(box) || !probe.frameExtents(box))
+        if (!box || !probe.viewable(box) || !probe.frameExtents(box) || probe.activeWindow() != box)
             return false;
         boxShown = true;
         const std::vector<Window> stacking = probe.clientsInStackingOrder();
@@ -80,12 +77,12 @@ TEST_F(MenusDesktop, RightClickOnTheBarOpensTheSystemMenuAndItsAboutBoxIsAnswere
         text = dialog->text();
         title = dialog->windowTitle();
         QAbstractButton* ok = dialog->button(QMessageBox::Ok);
-        clicked = clickAt(globalCentre(ok, ok->rect()));
+        clicked = clickAt(centreOnScreen(probe, ok, ok->rect()));
         return true;
     });
     QAction* about = platform::GetSystemMenu(editor.get(), false)->commandItem(app::ABOUT_COMMAND_ID);
     ASSERT_NE(about, nullptr);
-    ASSERT_TRUE(clickAt(globalCentre(systemMenu(), systemMenu()->actionGeometry(about))));
+    ASSERT_TRUE(clickAt(centreOnScreen(probe, systemMenu(), systemMenu()->actionGeometry(about))));
     ASSERT_TRUE(waitFor([&] { return answer.done(); }));
     EXPECT_FALSE(answer.timedOut()) << "no About box that could be answered";
     EXPECT_TRUE(boxShown);
@@ -102,7 +99,7 @@ TEST_F(MenusDesktop, AltSpaceOpensTheSystemMenuWhereTheWindowManagerLeavesTheKey
     QString error;
     ASSERT_TRUE(PrivateDisplay::restartWindowManager({/*windowManagerTakesAltSpace=*/false}, &error))
         << error.toStdString();
-    open(QRect(100, 100, 600, 300));
+    ASSERT_NO_FATAL_FAILURE(open(QRect(100, 100, 600, 300)));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+space")}));
     ASSERT_TRUE(waitFor([&] { return QApplication::activePopupWidget() == systemMenu() && shownPopup(); }))
         << "the system menu does not open";
@@ -114,9 +111,9 @@ TEST_F(MenusDesktop, AltSpaceOpensTheSystemMenuWhereTheWindowManagerLeavesTheKey
 }
 
 TEST_F(MenusDesktop, CtrlBPopsUpTheEditMenuAtTheMouse) {
-    open(QRect(100, 100, 600, 300));
+    ASSERT_NO_FATAL_FAILURE(open(QRect(100, 100, 600, 300)));
     QWidget* text = editor->txtEdit().widget();
-    const QPoint mouse = text->mapToGlobal(QPoint(text->width() / 2, text->height() / 2));
+    const QPoint mouse = onScreen(probe, text, QPoint(text->width() / 2, text->height() / 2));
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(mouse.x()),
                          QString::number(mouse.y())}));
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == text; }));
@@ -145,24 +142,24 @@ TEST_F(MenusDesktop, CtrlBPopsUpTheEditMenuAtTheMouse) {
 }
 
 TEST_F(MenusDesktop, ExitStandsAtTheRightEndOfTheBarAtTheFirstRunWidthAndAfterResizes) {
-    open(QRect());
+    ASSERT_NO_FATAL_FAILURE(open(QRect()));
     const QRect firstRun(PrivateDisplay::width() / 2, PrivateDisplay::height() / 2, 293, 143);
-    ASSERT_TRUE(frameBecomes(probe, window, firstRun));
+    ASSERT_TRUE(settlesAt(probe, window, firstRun));
     EXPECT_TRUE(exitAtTheRightEnd(*editor)) << "at the first-run width";
 
     const QRect sizes[] = {QRect(100, 100, 700, 300), QRect(300, 200, 400, 250), firstRun};
     for (const QRect& frame : sizes) {
         SCOPED_TRACE(::testing::PrintToString(frame));
         probe.requestFrame(window, frame);
-        ASSERT_TRUE(frameBecomes(probe, window, frame));
+        ASSERT_TRUE(settlesAt(probe, window, frame));
         ASSERT_TRUE(waitFor([&] { return editor->menuBar()->width() == probe.interior(window)->width(); }));
         EXPECT_TRUE(exitAtTheRightEnd(*editor));
     }
 
     // The real pointer on it finds Exit there.
     QMenuBar* bar = editor->menuBar();
-    ASSERT_TRUE(
-        clickAt(globalCentre(bar, bar->actionGeometry(editor->menuItem(QStringLiteral("mnuExitZ"))))));
+    const QRect exit = bar->actionGeometry(editor->menuItem(QStringLiteral("mnuExitZ")));
+    ASSERT_TRUE(clickAt(centreOnScreen(probe, bar, exit)));
     EXPECT_TRUE(waitFor([&] { return programEnds == 1; })) << "the click does not reach Exit";
     EXPECT_EQ(storedFrame(), firstRun);
 }

@@ -33,7 +33,7 @@ TEST_P(ReachPlacement, ComesUpWithinReachAndStoresWhereItCameUp) {
     const std::unique_ptr<app::frmEditor> editor = makeEditor();
     const Window window = framed(editor.get());
     ASSERT_NE(window, 0u);
-    EXPECT_TRUE(frameBecomes(probe, window, row.expected));
+    EXPECT_TRUE(settlesAt(probe, window, row.expected));
     probe.requestClose(window);
     ASSERT_TRUE(waitFor([&] { return programEnds == 1; }));
     EXPECT_EQ(storedFrame(), row.expected);

@@ -23,12 +23,8 @@ protected:
         const Window window = program.waitForWindow(probe, kUntitled);
         if (!window)
             return ::testing::AssertionFailure() << "no window: " << program.output().toStdString();
-        ::testing::AssertionResult placed = frameBecomes(probe, window, expected);
         // Everything the program had to say about the frame has been said once it answers.
-        if (placed && !probe.ping(window, kWaitMs))
-            placed = ::testing::AssertionFailure() << "the program does not answer";
-        if (placed)
-            placed = frameBecomes(probe, window, expected);
+        const ::testing::AssertionResult placed = settlesAt(probe, window, expected);
         probe.requestClose(window);
         if (!program.waitForCleanEnd())
             return ::testing::AssertionFailure() << "the close box does not end the program";
