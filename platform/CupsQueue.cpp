@@ -9,6 +9,7 @@
 #include <cups/cups.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace platform {
 
