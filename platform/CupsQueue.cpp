@@ -1,22 +1,21 @@
 #include "platform/CupsQueue.h"
 
+#include "platform/LibraryCalls.h"
 #include "platform/Twips.h"
 
 #include <QFile>
-#include <QLibrary>
 #include <QSizeF>
 
 #include <cups/cups.h>
 
 #include <memory>
-#include <type_traits>
 
 namespace platform {
 
 namespace {
 
-// libcups is loaded on the first use of a queue: linked into the program, it and what it loads in turn
-// (GnuTLS, Kerberos, Avahi) would lengthen every start-up, printing or not.
+// libcups is loaded on the first use of a queue: linked in, it and what it loads in turn (GnuTLS, Kerberos,
+// Avahi) would lengthen every start-up, printing or not.
 struct Cups {
     decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
     decltype(&::cupsCopyDestInfo) copyDestInfo = nullptr;
@@ -39,14 +38,8 @@ struct Cups {
 // The library's calls, or nothing when it is not installed (then there is no queue).
 const Cups* cups() {
     static const Cups* const loaded = []() -> const Cups* {
-        static QLibrary library(QStringLiteral("cups"), 2);
         static Cups calls;
-        bool all = library.load();
-        const auto resolve = [&](auto& call, const char* name) {
-            if (all)
-                call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(library.resolve(name));
-            all = all && call;
-        };
+        LibraryCalls resolve(QStringLiteral("cups"), 2);
         resolve(calls.getNamedDest, "cupsGetNamedDest");
         resolve(calls.copyDestInfo, "cupsCopyDestInfo");
         resolve(calls.freeDests, "cupsFreeDests");
@@ -63,7 +56,7 @@ const Cups* cups() {
         resolve(calls.writeRequestData, "cupsWriteRequestData");
         resolve(calls.finishDestDocument, "cupsFinishDestDocument");
         resolve(calls.cancelDestJob, "cupsCancelDestJob");
-        return all ? &calls : nullptr;
+        return resolve.ok() ? &calls : nullptr;
     }();
     return loaded;
 }
