@@ -20,7 +20,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &window_ && event->type() == QEvent::Paint) {
             window_.removeEventFilter(this);
-            QTimer::singleShot(0, this, &ThemeIconAfterFirstFrame::set);
+            // A moment later: looked up at once, it holds up the frame on its way to the screen.
+            QTimer::singleShot(100, this, &ThemeIconAfterFirstFrame::set);
         }
         return QObject::eventFilter(watched, event);
     }
