@@ -15,8 +15,9 @@ def read_rows(path):
             line = line.rstrip("\n")
             if not line or line.startswith("#"):
                 continue
-            label, exe, figure, floor, bound = line.split("\t")
-            rows.append((label, exe, figure, floor, float(bound)))
+            # An optional sixth field is the largest figure that passes, in the figure's unit.
+            label, exe, figure, floor, bound, *target = line.split("\t")
+            rows.append((label, exe, figure, floor, float(bound), float(target[0]) if target else None))
     return rows
 
 
@@ -63,7 +64,7 @@ def main():
     timings = {}
     table = []
     over = False
-    for label, exe, figure, floor, bound in rows:
+    for label, exe, figure, floor, bound, target in rows:
         try:
             if figure.startswith("rss:"):
                 unit = "MB"
@@ -72,18 +73,19 @@ def main():
             else:
                 unit = "ms"
                 if exe not in timings:
-                    names = {n for _, e, f, fl, _ in rows if e == exe for n in (f, fl)}
+                    names = {n for _, e, f, fl, _, _ in rows if e == exe for n in (f, fl)}
                     timings[exe] = run_benchmarks(bench_dir, exe, names)
                 fig, flo = timings[exe][figure], timings[exe][floor]
             ratio = fig / flo if flo > 0 else float("inf")
-            verdict = "ok" if ratio <= bound else "over"
-            table.append((label, f"{fig:.2f} {unit}", f"{flo:.2f} {unit}", f"{ratio:.2f}", f"{bound:.1f}", verdict))
+            verdict = "ok" if ratio <= bound and (target is None or fig <= target) else "over"
+            table.append((label, f"{fig:.2f} {unit}", f"{flo:.2f} {unit}", f"{ratio:.2f}", f"{bound:.1f}",
+                          "-" if target is None else f"{target:g} {unit}", verdict))
         except (OSError, KeyError, RuntimeError, subprocess.CalledProcessError) as error:
-            table.append((label, "-", "-", "-", f"{bound:.1f}", f"over ({type(error).__name__}: {error})"))
+            table.append((label, "-", "-", "-", f"{bound:.1f}", "-", f"over ({type(error).__name__}: {error})"))
             verdict = "over"
         over |= verdict != "ok"
 
-    header = ("figure", "measured", "floor", "ratio", "bound", "verdict")
+    header = ("figure", "measured", "floor", "ratio", "bound", "target", "verdict")
     widths = [max(len(str(r[i])) for r in table + [header]) for i in range(len(header))]
     lines = ["| " + " | ".join(str(c).ljust(w) for c, w in zip(header, widths)) + " |",
              "|" + "|".join("-" * (w + 2) for w in widths) + "|"]

@@ -149,4 +149,21 @@ TEST_F(EditorTest, ColouringKeepsOtherColoursOutsideTheTags) {
     EXPECT_EQ(txt().SelColor(), platform::OleColor{255});
 }
 
+// Touching tags are coloured together; each keeps its other formatting and the last tag alone is selected.
+TEST_F(EditorTest, TouchingTagsKeepTheirFormattingAndSelectTheLastTag) {
+    txt().setText(QStringLiteral("x<li><a href>y</a></li>"));
+    txt().setSelStart(6);
+    txt().setSelLength(4);
+    txt().setSelBold(true);
+    editor().menuItem(QStringLiteral("mnuHTMLcolor"))->trigger();
+    EXPECT_EQ(redMask(txt()), QStringLiteral(".rrrrrrrrrrrr.rrrrrrrrr"));
+    EXPECT_EQ(txt().SelText(), QStringLiteral("</li>"));
+    txt().setSelStart(6);
+    txt().setSelLength(4);
+    EXPECT_EQ(txt().SelBold(), platform::Tristate(true));
+    txt().setSelStart(1);
+    txt().setSelLength(5);
+    EXPECT_EQ(txt().SelBold(), platform::Tristate(false));
+}
+
 } // namespace
