@@ -9,30 +9,165 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace documents::DocumentFile {
 
-bool ReadTextFile(app::frmEditor& editor, const QString& path) {
-    // Only plain files: a folder has no text, and a pipe or a device could keep the read waiting forever.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
+namespace {
+
+// How much of a file is read, and decoded, at a time.
+constexpr qint64 kReadPiece = 4 << 20;
+// What the document takes for each byte of a text file, about: two bytes a character and its paragraphs.
+constexpr qint64 kMemoryPerFileByte = 4;
+// The document counts its positions in 32 bits.
+constexpr qint64 kLargestFile = (qint64{1} << 31) - (qint64{1} << 20);
+
+// Bytes of memory the system can still give, or -1 where it does not tell.
+qint64 availableMemory() {
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : info.readAll().split('\n'))
+        if (line.startsWith("MemAvailable:"))
+            return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// A file the machine cannot hold is refused before any of it is read.
+bool fitsInMemory(app::frmEditor& editor, const QString& path, qint64 size) {
+    const qint64 needed = size * kMemoryPerFileByte;
+    const qint64 available = availableMemory();
+    if (size <= kLargestFile && (available < 0 || needed <= available))
+        return true;
+    const QString reason =
+        size > kLargestFile ? QStringLiteral("the editor holds at most %1 MB of text").arg(kLargestFile >> 20)
+                            : QStringLiteral("it needs about %1 MB of memory, and %2 MB are free")
+                                  .arg(needed >> 20)
+                                  .arg(available >> 20);
+    editor.messageBoxes().MsgBox(QStringLiteral("Could not open %1: %2.").arg(path, reason),
+                                 platform::vbOKOnly | platform::vbExclamation, platform::kApplicationTitle);
+    return false;
+}
+
+// The file's bytes in pieces that each end before the lead byte of a character, so that valid UTF-8 stays
+// valid piece by piece. Empty after a read error.
+std::vector<QByteArray> readPieces(QFile& file) {
+    std::vector<QByteArray> pieces;
+    QByteArray piece;
+    for (;;) {
+        QByteArray more = file.read(kReadPiece);
+        if (file.error() != QFileDevice::NoError)
+            return {};
+        piece += more;
+        if (more.isEmpty()) {
+            if (!piece.isEmpty())
+                pieces.push_back(std::move(piece));
+            return pieces;
+        }
+        qsizetype cut = piece.size();
+        while (cut > 0 && (static_cast<unsigned char>(piece[cut - 1]) & 0xC0) == 0x80)
+            --cut;
+        if (cut > 0)
+            --cut; // the lead byte itself, or an ASCII one, which moves along harmlessly
+        if (cut == 0)
+            continue;
+        QByteArray rest = piece.mid(cut);
+        piece.truncate(cut);
+        pieces.push_back(std::move(piece));
+        piece = std::move(rest);
+    }
+}
+
+void takeDecoded(app::frmEditor& editor, DecodedText decoded) {
+    // The control accepts every line end, but LF alone is the cheapest for it to take in.
+    platform::toLfLineEnds(decoded.text);
+    editor.txtEdit().setText(decoded.text);
+    editor.document.encoding = decoded.encoding;
+    editor.document.lineEnds = decoded.lineEnds;
+}
+
+// The whole file at once, for every file that is not UTF-8 throughout.
+bool readWhole(app::frmEditor& editor, QFile& file) {
     DecodedText decoded;
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.seek(0))
             return false;
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return false;
         decoded = decodeText(bytes);
     } // the bytes go before the editor takes its own copy of the text
-    // The control accepts every line end, but LF alone is the cheapest for it to take in.
-    platform::toLfLineEnds(decoded.text);
-    editor.txtEdit().setText(decoded.text);
-    editor.document.encoding = decoded.encoding;
-    editor.document.lineEnds = decoded.lineEnds;
+    takeDecoded(editor, std::move(decoded));
+    return true;
+}
+
+// The C library keeps memory of pieces this size once freed, for the next ones; handed back at once, what
+// the pieces took does not add to the document's own at its peak.
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+bool isUtf8(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8WithBom;
+}
+
+} // namespace
+
+bool ReadTextFile(app::frmEditor& editor, const QString& path) {
+    // Only plain files: a folder has no text, and a pipe or a device could keep the read waiting forever.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !fitsInMemory(editor, path, file.size()))
+        return false;
+    std::vector<QByteArray> pieces = readPieces(file);
+    if (file.error() != QFileDevice::NoError)
+        return false; // nothing has changed yet
+    // A UTF-8 file goes into the document a piece at a time, each piece's bytes let go once it is in, so
+    // that the file's text is never held twice; any other form is decoded whole.
+    const TextEncoding encoding = pieces.empty() ? TextEncoding::Utf8 : decodeText(pieces.front()).encoding;
+    bool utf8 = isUtf8(encoding);
+    if (utf8) {
+        LineEndTally lineEnds;
+        for (const QByteArray& piece : pieces)
+            lineEnds.add(piece);
+        std::size_t next = 0;
+        editor.txtEdit().setTextInPieces([&] {
+            giveBackFreedMemory();
+            while (utf8 && next < pieces.size()) {
+                // Only the file's first piece may begin with a byte-order mark that is dropped.
+                QStringDecoder decoder(QStringDecoder::Utf8,
+                                       next == 0 ? QStringDecoder::Flag::Stateless
+                                                 : QStringDecoder::Flag::Stateless |
+                                                       QStringDecoder::Flag::ConvertInitialBom);
+                QString text = decoder.decode(std::exchange(pieces[next++], QByteArray()));
+                utf8 = !decoder.hasError();
+                if (utf8 && !text.isEmpty())
+                    return text;
+            }
+            return QString();
+        });
+        editor.document.encoding = encoding;
+        editor.document.lineEnds = lineEnds.style();
+    }
+    if (!utf8) {
+        pieces.clear();
+        if (!readWhole(editor, file)) {
+            if (isUtf8(encoding))
+                editor.txtEdit().setText(QString()); // no half of a file stays
+            return false;
+        }
+    }
     editor.document.isRtf = false;
     editor.setCaption(QStringLiteral("Zendry: ") + path);
     return true;

@@ -38,25 +38,34 @@ bool encodeWindows1252(const QString& text, QByteArray* bytes) {
 } // namespace
 
 LineEndStyle detectLineEnds(const QByteArray& bytes) {
-    qsizetype lf = 0, crlf = 0;
-    bool crlfFirst = false;
+    LineEndTally tally;
+    tally.add(bytes);
+    return tally.style();
+}
+
+void LineEndTally::add(const QByteArray& bytes) {
     const char* const begin = bytes.constData();
     const char* const end = begin + bytes.size();
     for (const char* p = begin; p < end;) {
         const char* hit = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
         if (!hit)
             break;
-        const bool pair = hit > begin && hit[-1] == '\r';
-        if (lf == 0 && crlf == 0)
-            crlfFirst = pair;
-        ++(pair ? crlf : lf);
+        const bool pair = hit > begin ? hit[-1] == '\r' : lastCr_;
+        if (lf_ == 0 && crlf_ == 0)
+            crlfFirst_ = pair;
+        ++(pair ? crlf_ : lf_);
         p = hit + 1;
     }
-    if (lf == 0 && crlf == 0)
+    if (begin != end)
+        lastCr_ = end[-1] == '\r';
+}
+
+LineEndStyle LineEndTally::style() const {
+    if (lf_ == 0 && crlf_ == 0)
         return kNewDocumentLineEnds;
-    if (crlf != lf)
-        return crlf > lf ? LineEndStyle::CrLf : LineEndStyle::Lf;
-    return crlfFirst ? LineEndStyle::CrLf : LineEndStyle::Lf;
+    if (crlf_ != lf_)
+        return crlf_ > lf_ ? LineEndStyle::CrLf : LineEndStyle::Lf;
+    return crlfFirst_ ? LineEndStyle::CrLf : LineEndStyle::Lf;
 }
 
 DecodedText decodeText(const QByteArray& bytes) {

@@ -23,6 +23,18 @@ DecodedText decodeText(const QByteArray& bytes);
 // CRs, gets the new-document style.
 LineEndStyle detectLineEnds(const QByteArray& bytes);
 
+// The same count over a file read in pieces, in order.
+class LineEndTally {
+public:
+    void add(const QByteArray& bytes);
+    LineEndStyle style() const;
+
+private:
+    qsizetype lf_ = 0, crlf_ = 0;
+    bool crlfFirst_ = false;
+    bool lastCr_ = false; // the piece before ended with CR
+};
+
 // The bytes one piece of the editor's text, its line ends LF, becomes in a file with the given encoding and
 // line ends; false when Windows-1252 lacks one of its characters. Pieces may be encoded on several threads
 // at once.

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -138,6 +139,35 @@ bool RichTextBox::TextLfPieces(const std::function<QByteArray(QString)>& convert
 
 void RichTextBox::setText(const QString& text) {
     document()->setPlainText(toDocumentText(text));
+    applyWrap();
+    showFromStart();
+}
+
+void RichTextBox::setTextInPieces(const std::function<QString()>& next) {
+    QTextDocument* doc = document();
+    // A CR that ends a piece may begin a CR LF that the next piece ends; it waits for that piece.
+    QString carry;
+    bool ended = false;
+    const auto take = [&] {
+        QString piece = next();
+        ended = piece.isEmpty();
+        piece.prepend(std::exchange(carry, QString()));
+        if (!ended && piece.endsWith(QLatin1Char('\r'))) {
+            carry = piece.right(1);
+            piece.chop(1);
+        }
+        return toDocumentText(std::move(piece));
+    };
+    doc->setPlainText(take());
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false); // as for the first piece, nothing of the load is a step to undo
+    QTextCursor cursor(doc);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    while (!ended)
+        cursor.insertText(take());
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
     applyWrap();
     showFromStart();
 }

@@ -69,6 +69,9 @@ public:
     // CR LF, LF and CR, and leaves the caret at the start with the view at the top.
     QString Text() const;
     void setText(const QString& text);
+    // The same for a text that comes in consecutive pieces, until next gives an empty one. Each piece is
+    // let go once the document holds it, so a large text never lies in memory twice.
+    void setTextInPieces(const std::function<QString()>& next);
     // The text with every line end a single LF, as a file with LF line ends holds it, in consecutive
     // pieces: each is converted on one of several threads at once and taken in order on this one, so that
     // a large text can go to a file while the rest is still being read (see forEachTextPieceLf). True
