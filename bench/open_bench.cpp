@@ -1,6 +1,6 @@
 // Setting a 1, 10 and 50 MB text into the shown editor until its first screen is painted, and until the end
 // of the document is scrolled to and painted, against QPlainTextEdit::setPlainText doing the same in the same
-// run.
+// run; and the open command until the file's first screen is painted while the rest still comes in.
 #include "BenchMain.h"
 #include "GeneratedDocument.h"
 
@@ -9,6 +9,7 @@
 #include "platform/RichTextBox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -111,6 +112,48 @@ void openZendryFile(benchmark::State& state, qsizetype megabytes, Until until) {
             megabytes, until);
 }
 
+// The open command until the first screen of the file is painted, while the rest may still be coming in:
+// the time of the first paint of the view that shows text, taken by a filter on the view.
+void openZendryFirstScreen(benchmark::State& state, qsizetype megabytes) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.txt"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(benchtext::documentOf(megabytes).toUtf8());
+    }
+    app::EditorServices services;
+    services.endProgram = [] {};
+    app::frmEditor editor(std::move(services));
+    editor.Load();
+    editor.resize(kWidth, kHeight);
+    QApplication::processEvents();
+    platform::RichTextBox& box = editor.txtEdit();
+    QTextEdit* edit = box.widget();
+    struct FirstPaint : QObject {
+        QTextEdit* edit;
+        QElapsedTimer clock;
+        qint64 at = -1;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && at < 0 && !edit->document()->isEmpty())
+                at = clock.nsecsElapsed();
+            return false;
+        }
+    } first;
+    first.edit = edit;
+    edit->viewport()->installEventFilter(&first);
+    for (auto _ : state) {
+        first.at = -1;
+        first.clock.start();
+        documents::DocumentFile::ReadTextFile(editor, path);
+        edit->viewport()->repaint();
+        state.SetIterationTime(static_cast<double>(first.at) / 1e9);
+        box.setText(QString());
+        QApplication::processEvents();
+    }
+    edit->viewport()->removeEventFilter(&first);
+}
+
 void openFloor(benchmark::State& state, qsizetype megabytes, Until until) {
     QPlainTextEdit edit;
     benchtext::showFloorEditor(edit, kWidth, kHeight);
@@ -142,6 +185,12 @@ void registerAll() {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(iterations);
         }
+        benchmark::RegisterBenchmark(
+            ("BM_Open/readtextfile/" + std::to_string(megabytes) + "MB/first-screen").c_str(),
+            openZendryFirstScreen, megabytes)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(iterations);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "documents/TextCodec.h"
 #include "documents/WriteFailure.h"
 #include "platform/LineEnds.h"
+#include "platform/LongWork.h"
 #include "platform/RtfReader.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -142,21 +144,27 @@ bool ReadTextFile(app::frmEditor& editor, const QString& path) {
         for (const QByteArray& piece : pieces)
             lineEnds.add(piece);
         std::size_t next = 0;
-        editor.txtEdit().setTextInPieces([&] {
-            giveBackFreedMemory();
-            while (utf8 && next < pieces.size()) {
-                // Only the file's first piece may begin with a byte-order mark that is dropped.
-                QStringDecoder decoder(QStringDecoder::Utf8,
-                                       next == 0 ? QStringDecoder::Flag::Stateless
-                                                 : QStringDecoder::Flag::Stateless |
-                                                       QStringDecoder::Flag::ConvertInitialBom);
-                QString text = decoder.decode(std::exchange(pieces[next++], QByteArray()));
-                utf8 = !decoder.hasError();
-                if (utf8 && !text.isEmpty())
-                    return text;
-            }
-            return QString();
-        });
+        platform::LongWork work(&editor, QStringLiteral("Opening"));
+        const auto between = [&] {
+            work.step(static_cast<double>(next) / static_cast<double>(pieces.size()));
+        };
+        editor.txtEdit().setTextInPieces(
+            [&] {
+                giveBackFreedMemory();
+                while (utf8 && next < pieces.size()) {
+                    // Only the file's first piece may begin with a byte-order mark that is dropped.
+                    QStringDecoder decoder(QStringDecoder::Utf8,
+                                           next == 0 ? QStringDecoder::Flag::Stateless
+                                                     : QStringDecoder::Flag::Stateless |
+                                                           QStringDecoder::Flag::ConvertInitialBom);
+                    QString text = decoder.decode(std::exchange(pieces[next++], QByteArray()));
+                    utf8 = !decoder.hasError();
+                    if (utf8 && !text.isEmpty())
+                        return text;
+                }
+                return QString();
+            },
+            between);
         editor.document.encoding = encoding;
         editor.document.lineEnds = lineEnds.style();
     }
@@ -178,7 +186,9 @@ namespace {
 // Streams the editor's text to path in the given form. When Windows-1252 cannot hold the text, nothing is
 // saved and *fitted is false.
 bool writeText(const platform::RichTextBox& box, const QString& path, TextEncoding encoding,
-               LineEndStyle lineEnds, QString* reason, bool* fitted) {
+               LineEndStyle lineEnds, QString* reason, bool* fitted, platform::LongWork& work) {
+    const double length = std::max<double>(1, static_cast<double>(box.TextLength()));
+    double done = 0;
     std::atomic<bool> fits{true};
     const auto encode = [&](QString piece) {
         QByteArray bytes;
@@ -193,6 +203,8 @@ bool writeText(const platform::RichTextBox& box, const QString& path, TextEncodi
             const auto take = [&](const QByteArray& bytes) {
                 if (!bytes.isEmpty())
                     last = bytes.back();
+                done += static_cast<double>(bytes.size());
+                work.step(done / length);
                 return fits && sink(bytes);
             };
             if (!sink(textFileStart(encoding)) || !box.TextLfPieces(encode, take) || !fits)
@@ -212,11 +224,12 @@ bool WriteTextFile(app::frmEditor& editor, const QString& path) {
     QString reason;
     TextEncoding encoding = document.encoding;
     bool fitted = true;
-    bool written = writeText(editor.txtEdit(), path, encoding, document.lineEnds, &reason, &fitted);
+    platform::LongWork work(&editor, QStringLiteral("Saving"));
+    bool written = writeText(editor.txtEdit(), path, encoding, document.lineEnds, &reason, &fitted, work);
     if (!fitted) {
         // The text no longer fits its code page: UTF-8 rather than lose characters.
         encoding = TextEncoding::Utf8;
-        written = writeText(editor.txtEdit(), path, encoding, document.lineEnds, &reason, &fitted);
+        written = writeText(editor.txtEdit(), path, encoding, document.lineEnds, &reason, &fitted, work);
     }
     if (!written) {
         reportWriteFailure(editor, path, reason);

@@ -1,6 +1,9 @@
 #include "format/HtmlTagColoring.h"
 
+#include "platform/LongWork.h"
 #include "platform/RichTextBox.h"
+
+#include <QTextEdit>
 
 #include <vector>
 
@@ -37,7 +40,8 @@ void ColorHtmlTags(platform::RichTextBox& control) {
     }
     if (runs.empty())
         return;
-    control.ColorSpans(runs, kRed);
+    platform::LongWork work(control.widget()->window(), QStringLiteral("Colouring"));
+    control.ColorSpans(runs, kRed, [&work](double done) { work.step(done); });
     control.setSelStart(last.start);
     control.setSelLength(last.length);
 }

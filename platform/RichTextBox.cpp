@@ -143,7 +143,8 @@ void RichTextBox::setText(const QString& text) {
     showFromStart();
 }
 
-void RichTextBox::setTextInPieces(const std::function<QString()>& next) {
+void RichTextBox::setTextInPieces(const std::function<QString()>& next,
+                                  const std::function<void()>& between) {
     QTextDocument* doc = document();
     // A CR that ends a piece may begin a CR LF that the next piece ends; it waits for that piece.
     QString carry;
@@ -159,16 +160,18 @@ void RichTextBox::setTextInPieces(const std::function<QString()>& next) {
         return toDocumentText(std::move(piece));
     };
     doc->setPlainText(take());
+    applyWrap();
+    showFromStart(); // the first screen, while the rest comes in after it
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false); // as for the first piece, nothing of the load is a step to undo
     QTextCursor cursor(doc);
-    cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    while (!ended)
+    while (!ended) {
+        if (between)
+            between();
+        cursor.movePosition(QTextCursor::End);
         cursor.insertText(take());
-    cursor.endEditBlock();
+    }
     doc->setUndoRedoEnabled(undo);
-    applyWrap();
     showFromStart();
 }
 
@@ -337,17 +340,27 @@ void RichTextBox::setSelColor(OleColor color) {
     mergeSelectionFormat(format);
 }
 
-void RichTextBox::ColorSpans(const std::vector<TextSpan>& spans, OleColor color) {
+void RichTextBox::ColorSpans(const std::vector<TextSpan>& spans, OleColor color,
+                             const std::function<void(double done)>& between) {
     for (const TextSpan& span : spans)
         if (span.start < 0 || span.length < 0)
             invalidValue();
+    // Batches end their edit block so that the document can be painted between them; each joins the one
+    // before, so the whole pass stays one undo step.
+    constexpr std::size_t kBatch = 1 << 14;
     QTextDocument* doc = document();
     TextPositions::Walk map(*positions_); // spans in ascending order cost one walk over the paragraphs
     QTextCharFormat format;
     format.setForeground(fromOleColor(color));
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    for (const TextSpan& span : spans) {
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (between && i > 0 && i % kBatch == 0) {
+            cursor.endEditBlock();
+            between(static_cast<double>(i) / static_cast<double>(spans.size()));
+            cursor.joinPreviousEditBlock();
+        }
+        const TextSpan& span = spans[i];
         const int from = map.toDocument(span.start);
         const int to = map.toDocument(span.start + span.length);
         if (from == to)
