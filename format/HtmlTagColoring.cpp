@@ -40,7 +40,7 @@ void ColorHtmlTags(platform::RichTextBox& control) {
     }
     if (runs.empty())
         return;
-    platform::LongWork work(control.widget()->window(), QStringLiteral("Colouring"));
+    platform::LongWork work(control.widget()->window(), QStringLiteral("Coloring"));
     control.ColorSpans(runs, kRed, [&work](double done) { work.step(done); });
     control.setSelStart(last.start);
     control.setSelLength(last.length);

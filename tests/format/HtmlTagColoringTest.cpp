@@ -1,6 +1,7 @@
 // Color HTML Tags: the colour of every character after the pass, the selection it leaves, one undo step.
 
 #include "QStringPrinting.h"
+#include "platform/LongWork.h"
 #include "support/EditorFixture.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
 
@@ -164,6 +166,30 @@ TEST_F(EditorTest, TouchingTagsKeepTheirFormattingAndSelectTheLastTag) {
     txt().setSelStart(1);
     txt().setSelLength(5);
     EXPECT_EQ(txt().SelBold(), platform::Tristate(false));
+}
+
+// A long pass paints between its batches of tags, and is still one undo step.
+TEST_F(EditorTest, ALongPassShowsProgressAndIsOneUndoStep) {
+    const QString text = QStringLiteral("<i> x ").repeated(40000);
+    txt().setText(text);
+    const platform::LongWork::Timing saved = platform::LongWork::timing();
+    platform::LongWork::setTiming({0, 0, 0});
+    QString midway;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (midway.isEmpty())
+            midway = editor().windowTitle();
+    });
+    watch.start(0);
+    editor().menuItem(QStringLiteral("mnuHTMLcolor"))->trigger();
+    watch.stop();
+    platform::LongWork::setTiming(saved);
+    EXPECT_TRUE(midway.startsWith(QStringLiteral("Coloring "))) << midway.toStdString();
+    EXPECT_EQ(editor().windowTitle(), editor().Caption());
+    EXPECT_EQ(redMask(txt()), QStringLiteral("rrr...").repeated(40000));
+
+    editor().menuItem(QStringLiteral("mnuUndo"))->trigger();
+    EXPECT_EQ(redMask(txt()), QString(text.size(), QLatin1Char('.')));
 }
 
 } // namespace
