@@ -1,6 +1,7 @@
 #include "platform/RichTextBox.h"
 
 #include "platform/BlockLayout.h"
+#include "platform/DocumentFind.h"
 #include "platform/DocumentText.h"
 #include "platform/Failure.h"
 #include "platform/LineEnds.h"
@@ -15,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -32,9 +34,13 @@ QString toDocumentText(QString text) {
 // How much of a large text one thread reads at a time.
 constexpr int kPieceChars = 1 << 20;
 
-// Paragraph separators and line breaks, lineEnds of them, or counted when negative.
-QString fromDocumentText(QString text, qsizetype lineEnds = -1) {
-    toCrLfLineEnds(text, QChar::ParagraphSeparator, QChar::LineSeparator, lineEnds);
+// Paragraph separators and line breaks as CR LF, lineEnds of them, or counted when negative. Where the text
+// holds no line break, one kind of separator is quicker to look for.
+QString fromDocumentText(QString text, qsizetype lineEnds = -1, bool lineBreaks = true) {
+    if (lineBreaks)
+        toCrLfLineEnds(text, QChar::ParagraphSeparator, QChar::LineSeparator, lineEnds);
+    else
+        toCrLfLineEnds(text, QChar::ParagraphSeparator, lineEnds);
     return text;
 }
 
@@ -124,17 +130,38 @@ QString RichTextBox::Text() const {
     // Every paragraph separator of the raw text ends a block, one fewer than there are blocks; every line
     // break is one more line end.
     const std::int64_t lineBreaks = positions_->lineBreakCount();
-    QString text = rawDocumentText(*document(), kPieceChars);
-    if (lineBreaks == 0)
-        toCrLfLineEnds(text, QChar::ParagraphSeparator, document()->blockCount() - 1);
-    else
-        text = fromDocumentText(std::move(text), document()->blockCount() - 1 + lineBreaks);
-    return text;
+    return fromDocumentText(rawDocumentText(*document(), kPieceChars),
+                            document()->blockCount() - 1 + lineBreaks, lineBreaks > 0);
 }
 
 bool RichTextBox::TextLfPieces(const std::function<QByteArray(QString)>& convert,
                                const std::function<bool(const QByteArray&)>& take) const {
     return forEachTextPieceLf(*document(), kPieceChars, convert, take);
+}
+
+std::int64_t RichTextBox::SearchText(std::int64_t from, bool down, std::int64_t overlap,
+                                     const TextPieceSearch& search) const {
+    const QTextDocument& doc = *document();
+    const int length = doc.characterCount() - 1;
+    // A line end is two characters of Text but one of the document, so as many document characters (and one
+    // for a start between CR and LF) cover the overlap.
+    const int reach = static_cast<int>(std::clamp<std::int64_t>(overlap, 0, length)) + 1;
+    const int at = toDocumentPosition(from);
+    const std::vector<DocumentRange> ranges =
+        down ? outwardRanges(doc, at, length, true, reach, kPieceChars)
+             : outwardRanges(doc, 0, std::min(at + 1, length), false, reach, kPieceChars);
+    // Where each piece starts in Text, and how many line ends it holds: what its Text is longer by.
+    std::vector<std::int64_t> starts, lineEnds;
+    starts.reserve(ranges.size());
+    lineEnds.reserve(ranges.size());
+    for (const DocumentRange& range : ranges) {
+        starts.push_back(toTextPosition(range.from));
+        lineEnds.push_back(toTextPosition(range.to) - starts.back() - (range.to - range.from));
+    }
+    const bool lineBreaks = positions_->lineBreakCount() > 0;
+    return firstFound(doc, ranges, [&](std::size_t i, QString raw) {
+        return search(fromDocumentText(std::move(raw), lineEnds[i], lineBreaks), starts[i]);
+    });
 }
 
 void RichTextBox::setText(const QString& text) {
@@ -569,8 +596,6 @@ void RichTextBox::setVisible(bool visible) {
 }
 
 std::int64_t RichTextBox::Find(const QString& text, int options) {
-    if (text.isEmpty())
-        return -1;
     QTextDocument::FindFlags flags;
     if (options & rtfWholeWord)
         flags |= QTextDocument::FindWholeWords;
@@ -580,12 +605,17 @@ std::int64_t RichTextBox::Find(const QString& text, int options) {
     const bool inSelection = selection.hasSelection();
     const int from = inSelection ? selection.selectionStart() : 0;
     const int to = inSelection ? selection.selectionEnd() : document()->characterCount() - 1;
-    const QTextCursor match = document()->find(text, from, flags);
-    if (match.isNull() || match.selectionEnd() > to)
+    // The document's own find, read no further than the selection, or than the match.
+    const int at = findForwards(*document(), text, from, to, flags, kPieceChars);
+    if (at < 0)
         return -1;
-    if (!(options & rtfNoHighlight))
+    if (!(options & rtfNoHighlight)) {
+        QTextCursor match(document());
+        match.setPosition(at);
+        match.setPosition(at + static_cast<int>(text.size()), QTextCursor::KeepAnchor);
         view_->setTextCursor(match);
-    return toTextPosition(match.selectionStart());
+    }
+    return toTextPosition(at);
 }
 
 std::int64_t RichTextBox::GetLineFromChar(std::int64_t index) const {

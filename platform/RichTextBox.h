@@ -80,6 +80,15 @@ public:
     bool TextLfPieces(const std::function<QByteArray(QString)>& convert,
                       const std::function<bool(const QByteArray&)>& take) const;
     std::int64_t TextLength() const;
+    // A search of Text that reads it in pieces outwards from a position instead of copying it whole. search
+    // gets each piece (line ends CR LF) with the Text position of its first character and returns a Text
+    // position or -1. Down, the pieces cover [from, TextLength); up, [0, from), from the end. Each overlaps
+    // the one before by at least `overlap` characters, so a match no longer than that lies whole in one of
+    // them; several are searched at once on other threads. Returns the first result >= 0 in reading order
+    // (the piece nearest to from first), or -1.
+    using TextPieceSearch = std::function<std::int64_t(const QString& piece, std::int64_t pieceStart)>;
+    std::int64_t SearchText(std::int64_t from, bool down, std::int64_t overlap,
+                            const TextPieceSearch& search) const;
 
     std::int64_t SelStart() const;
     void setSelStart(std::int64_t start);

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils pandoc unrtf
   desktop-file-utils appstream
-  xvfb xauth
+  xvfb xauth libx11-dev
   python3
 )
 

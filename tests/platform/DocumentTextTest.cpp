@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 
 namespace {
 
@@ -131,6 +132,39 @@ TEST(DocumentText, AFalseTakeStopsThePieces) {
     EXPECT_FALSE(complete);
     EXPECT_EQ(taken, 2);
     EXPECT_LT(converted, document.characterCount() / 5); // far from every piece was read
+}
+
+// A failure in converting a piece, or in taking one, reaches the caller, and only once no thread is still
+// converting.
+TEST(DocumentText, AFailureInAPieceReachesTheCallerAfterEveryThread) {
+    QTextDocument document;
+    fill(document, "plain");
+    const qsizetype pieces = piecesOf(document, 5).texts.size();
+    for (const bool inTake : {false, true}) {
+        std::atomic<int> started{0}, converting{0};
+        int taken = 0;
+        const auto convert = [&](QString text) {
+            ++converting;
+            const bool fails = !inTake && started++ == 2;
+            QByteArray bytes = text.toUtf8();
+            --converting;
+            if (fails)
+                throw std::runtime_error("cannot convert");
+            return bytes;
+        };
+        const auto take = [&](const QByteArray&) {
+            if (inTake && taken == 1)
+                throw std::runtime_error("cannot take");
+            return ++taken > 0;
+        };
+        EXPECT_THROW(platform::forEachTextPieceLf(document, 5, convert, take), std::runtime_error)
+            << "in take " << inTake;
+        EXPECT_EQ(converting, 0) << "in take " << inTake;
+        if (inTake)
+            EXPECT_EQ(taken, 1);
+        else
+            EXPECT_LT(taken, pieces) << "the failed piece is never taken";
+    }
 }
 
 } // namespace
