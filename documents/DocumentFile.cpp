@@ -4,13 +4,11 @@
 #include "documents/SafeFileWriter.h"
 #include "documents/TextCodec.h"
 #include "documents/WriteFailure.h"
-#include "platform/LineEnds.h"
 #include "platform/LongWork.h"
 #include "platform/RtfReader.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -88,39 +86,12 @@ std::vector<QByteArray> readPieces(QFile& file) {
     }
 }
 
-void takeDecoded(app::frmEditor& editor, DecodedText decoded) {
-    // The control accepts every line end, but LF alone is the cheapest for it to take in.
-    platform::toLfLineEnds(decoded.text);
-    editor.txtEdit().setText(decoded.text);
-    editor.document.encoding = decoded.encoding;
-    editor.document.lineEnds = decoded.lineEnds;
-}
-
-// The whole file at once, for every file that is not UTF-8 throughout.
-bool readWhole(app::frmEditor& editor, QFile& file) {
-    DecodedText decoded;
-    {
-        if (!file.seek(0))
-            return false;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return false;
-        decoded = decodeText(bytes);
-    } // the bytes go before the editor takes its own copy of the text
-    takeDecoded(editor, std::move(decoded));
-    return true;
-}
-
 // The C library keeps memory of pieces this size once freed, for the next ones; handed back at once, what
 // the pieces took does not add to the document's own at its peak.
 void giveBackFreedMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
-}
-
-bool isUtf8(TextEncoding encoding) {
-    return encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8WithBom;
 }
 
 } // namespace
@@ -135,47 +106,29 @@ bool ReadTextFile(app::frmEditor& editor, const QString& path) {
     std::vector<QByteArray> pieces = readPieces(file);
     if (file.error() != QFileDevice::NoError)
         return false; // nothing has changed yet
-    // A UTF-8 file goes into the document a piece at a time, each piece's bytes let go once it is in, so
-    // that the file's text is never held twice; any other form is decoded whole.
-    const TextEncoding encoding = pieces.empty() ? TextEncoding::Utf8 : decodeText(pieces.front()).encoding;
-    bool utf8 = isUtf8(encoding);
-    if (utf8) {
-        LineEndTally lineEnds;
-        for (const QByteArray& piece : pieces)
-            lineEnds.add(piece);
-        std::size_t next = 0;
-        platform::LongWork work(&editor, QStringLiteral("Opening"));
-        const auto between = [&] {
-            work.step(static_cast<double>(next) / static_cast<double>(pieces.size()));
-        };
-        editor.txtEdit().setTextInPieces(
-            [&] {
-                giveBackFreedMemory();
-                while (utf8 && next < pieces.size()) {
-                    // Only the file's first piece may begin with a byte-order mark that is dropped.
-                    QStringDecoder decoder(QStringDecoder::Utf8,
-                                           next == 0 ? QStringDecoder::Flag::Stateless
-                                                     : QStringDecoder::Flag::Stateless |
-                                                           QStringDecoder::Flag::ConvertInitialBom);
-                    QString text = decoder.decode(std::exchange(pieces[next++], QByteArray()));
-                    utf8 = !decoder.hasError();
-                    if (utf8 && !text.isEmpty())
-                        return text;
-                }
-                return QString();
-            },
-            between);
-        editor.document.encoding = encoding;
-        editor.document.lineEnds = lineEnds.style();
-    }
-    if (!utf8) {
-        pieces.clear();
-        if (!readWhole(editor, file)) {
-            if (isUtf8(encoding))
-                editor.txtEdit().setText(QString()); // no half of a file stays
-            return false;
-        }
-    }
+    // The whole file is read and its encoding known before the document changes; the text then goes in a
+    // piece at a time, each piece's bytes let go once it is in, so that the file's text is never held twice.
+    const TextEncoding encoding = detectEncoding(pieces);
+    LineEndTally lineEnds;
+    for (const QByteArray& piece : pieces)
+        lineEnds.add(piece);
+    std::size_t next = 0;
+    platform::LongWork work(&editor, QStringLiteral("Opening"));
+    const auto between = [&] { work.step(static_cast<double>(next) / static_cast<double>(pieces.size())); };
+    editor.txtEdit().setTextInPieces(
+        [&] {
+            giveBackFreedMemory();
+            while (next < pieces.size()) {
+                const bool first = next == 0;
+                QString text = decodeTextPiece(std::exchange(pieces[next++], QByteArray()), encoding, first);
+                if (!text.isEmpty())
+                    return text;
+            }
+            return QString();
+        },
+        between);
+    editor.document.encoding = encoding;
+    editor.document.lineEnds = lineEnds.style();
     editor.document.isRtf = false;
     editor.setCaption(QStringLiteral("Zendry: ") + path);
     return true;

@@ -71,16 +71,29 @@ LineEndStyle LineEndTally::style() const {
 DecodedText decodeText(const QByteArray& bytes) {
     DecodedText result;
     result.lineEnds = detectLineEnds(bytes);
-    // The decoder drops a leading byte-order mark; it is noted here so that saving writes it back.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    result.text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        result.encoding = bytes.startsWith(kUtf8Bom) ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
-        return result;
-    }
-    result.text = decodeWindows1252(bytes);
-    result.encoding = TextEncoding::Windows1252;
+    result.encoding = detectEncoding({bytes});
+    result.text = decodeTextPiece(bytes, result.encoding, true);
     return result;
+}
+
+TextEncoding detectEncoding(const std::vector<QByteArray>& pieces) {
+    // The same validation the UTF-8 decoder applies, overlong forms and surrogates included, without
+    // building any text.
+    for (const QByteArray& piece : pieces)
+        if (!QByteArrayView(piece).isValidUtf8())
+            return TextEncoding::Windows1252;
+    return !pieces.empty() && pieces.front().startsWith(kUtf8Bom) ? TextEncoding::Utf8WithBom
+                                                                  : TextEncoding::Utf8;
+}
+
+QString decodeTextPiece(const QByteArray& piece, TextEncoding encoding, bool first) {
+    if (encoding == TextEncoding::Windows1252)
+        return decodeWindows1252(piece); // one character a byte: no piece depends on the one before
+    // The decoder drops a leading byte-order mark; detectEncoding noted it, so that saving writes it back.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        first ? QStringDecoder::Flag::Stateless
+                              : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(piece);
 }
 
 bool encodeTextPiece(QString piece, TextEncoding encoding, LineEndStyle lineEnds, QByteArray* bytes) {

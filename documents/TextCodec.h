@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace documents {
 
 struct DecodedText {
@@ -18,6 +20,14 @@ struct DecodedText {
 // Every file decodes: valid UTF-8 (a byte-order mark noted and dropped), else Windows-1252, which maps each
 // byte to one character, so no byte is lost.
 DecodedText decodeText(const QByteArray& bytes);
+
+// The same choice for a file read in pieces, made before any of it is decoded. Each piece must end at a
+// character's edge wherever the file is valid UTF-8; the file then is valid exactly when every piece is.
+TextEncoding detectEncoding(const std::vector<QByteArray>& pieces);
+
+// One piece of a file in the encoding detectEncoding chose; only the file's first piece drops a UTF-8
+// byte-order mark.
+QString decodeTextPiece(const QByteArray& piece, TextEncoding encoding, bool first);
 
 // The more common of LF and CR LF in the file (a tie goes to the first); a file with neither, or only lone
 // CRs, gets the new-document style.
