@@ -38,40 +38,62 @@ bool encodeWindows1252(const QString& text, QByteArray* bytes) {
 } // namespace
 
 LineEndStyle detectLineEnds(const QByteArray& bytes) {
-    qsizetype lf = 0, crlf = 0;
-    bool crlfFirst = false;
+    LineEndTally tally;
+    tally.add(bytes);
+    return tally.style();
+}
+
+void LineEndTally::add(const QByteArray& bytes) {
     const char* const begin = bytes.constData();
     const char* const end = begin + bytes.size();
     for (const char* p = begin; p < end;) {
         const char* hit = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
         if (!hit)
             break;
-        const bool pair = hit > begin && hit[-1] == '\r';
-        if (lf == 0 && crlf == 0)
-            crlfFirst = pair;
-        ++(pair ? crlf : lf);
+        const bool pair = hit > begin ? hit[-1] == '\r' : lastCr_;
+        if (lf_ == 0 && crlf_ == 0)
+            crlfFirst_ = pair;
+        ++(pair ? crlf_ : lf_);
         p = hit + 1;
     }
-    if (lf == 0 && crlf == 0)
+    if (begin != end)
+        lastCr_ = end[-1] == '\r';
+}
+
+LineEndStyle LineEndTally::style() const {
+    if (lf_ == 0 && crlf_ == 0)
         return kNewDocumentLineEnds;
-    if (crlf != lf)
-        return crlf > lf ? LineEndStyle::CrLf : LineEndStyle::Lf;
-    return crlfFirst ? LineEndStyle::CrLf : LineEndStyle::Lf;
+    if (crlf_ != lf_)
+        return crlf_ > lf_ ? LineEndStyle::CrLf : LineEndStyle::Lf;
+    return crlfFirst_ ? LineEndStyle::CrLf : LineEndStyle::Lf;
 }
 
 DecodedText decodeText(const QByteArray& bytes) {
     DecodedText result;
     result.lineEnds = detectLineEnds(bytes);
-    // The decoder drops a leading byte-order mark; it is noted here so that saving writes it back.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    result.text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        result.encoding = bytes.startsWith(kUtf8Bom) ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
-        return result;
-    }
-    result.text = decodeWindows1252(bytes);
-    result.encoding = TextEncoding::Windows1252;
+    result.encoding = detectEncoding({bytes});
+    result.text = decodeTextPiece(bytes, result.encoding, true);
     return result;
+}
+
+TextEncoding detectEncoding(const std::vector<QByteArray>& pieces) {
+    // The same validation the UTF-8 decoder applies, overlong forms and surrogates included, without
+    // building any text.
+    for (const QByteArray& piece : pieces)
+        if (!QByteArrayView(piece).isValidUtf8())
+            return TextEncoding::Windows1252;
+    return !pieces.empty() && pieces.front().startsWith(kUtf8Bom) ? TextEncoding::Utf8WithBom
+                                                                  : TextEncoding::Utf8;
+}
+
+QString decodeTextPiece(const QByteArray& piece, TextEncoding encoding, bool first) {
+    if (encoding == TextEncoding::Windows1252)
+        return decodeWindows1252(piece); // one character a byte: no piece depends on the one before
+    // The decoder drops a leading byte-order mark; detectEncoding noted it, so that saving writes it back.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        first ? QStringDecoder::Flag::Stateless
+                              : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(piece);
 }
 
 bool encodeTextPiece(QString piece, TextEncoding encoding, LineEndStyle lineEnds, QByteArray* bytes) {
