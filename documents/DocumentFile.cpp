@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -106,9 +107,22 @@ bool ReadTextFile(app::frmEditor& editor, const QString& path) {
     std::vector<QByteArray> pieces = readPieces(file);
     if (file.error() != QFileDevice::NoError)
         return false; // nothing has changed yet
+    // UTF-16 is rare and its pieces are not cut for it: decoded whole. A file that only looks like it (an odd
+    // length, half a surrogate pair) is read as any other.
+    std::optional<DecodedText> utf16;
+    QByteArray start; // the pieces are cut for UTF-8, which may split a UTF-16 mark
+    for (std::size_t i = 0; i < pieces.size() && start.size() < 2; ++i)
+        start += pieces[i].left(2 - start.size());
+    if (startsWithUtf16Mark(start)) {
+        QByteArray bytes;
+        for (QByteArray& piece : pieces)
+            bytes += std::exchange(piece, QByteArray());
+        utf16 = decodeUtf16(bytes);
+        pieces.assign(1, utf16 ? QByteArray() : std::move(bytes));
+    }
     // The whole file is read and its encoding known before the document changes; the text then goes in a
     // piece at a time, each piece's bytes let go once it is in, so that the file's text is never held twice.
-    const TextEncoding encoding = detectEncoding(pieces);
+    const TextEncoding encoding = utf16 ? utf16->encoding : detectEncoding(pieces);
     LineEndTally lineEnds;
     for (const QByteArray& piece : pieces)
         lineEnds.add(piece);
@@ -118,6 +132,8 @@ bool ReadTextFile(app::frmEditor& editor, const QString& path) {
     editor.txtEdit().setTextInPieces(
         [&] {
             giveBackFreedMemory();
+            if (utf16)
+                return next++ == 0 ? std::exchange(utf16->text, QString()) : QString();
             while (next < pieces.size()) {
                 const bool first = next == 0;
                 QString text = decodeTextPiece(std::exchange(pieces[next++], QByteArray()), encoding, first);
@@ -128,7 +144,7 @@ bool ReadTextFile(app::frmEditor& editor, const QString& path) {
         },
         between);
     editor.document.encoding = encoding;
-    editor.document.lineEnds = lineEnds.style();
+    editor.document.lineEnds = utf16 ? utf16->lineEnds : lineEnds.style();
     editor.document.isRtf = false;
     editor.setCaption(QStringLiteral("Zendry: ") + path);
     return true;
@@ -152,10 +168,11 @@ bool writeText(const platform::RichTextBox& box, const QString& path, TextEncodi
     const bool written = writeFileSafely(
         path,
         [&](const ByteSink& sink) {
-            char last = '\n'; // an empty text gains no line end
+            const QByteArray lineEnd = lineEndBytes(encoding, lineEnds);
+            bool endsInLineEnd = true; // an empty text gains no line end
             const auto take = [&](const QByteArray& bytes) {
                 if (!bytes.isEmpty())
-                    last = bytes.back();
+                    endsInLineEnd = bytes.endsWith(lineEnd);
                 done += static_cast<double>(bytes.size());
                 work.step(done / length);
                 return fits && sink(bytes);
@@ -163,7 +180,7 @@ bool writeText(const platform::RichTextBox& box, const QString& path, TextEncodi
             if (!sink(textFileStart(encoding)) || !box.TextLfPieces(encode, take) || !fits)
                 return false;
             // One line end only when the text lacks one, so that an unedited file saves byte for byte.
-            return last == '\n' || sink(lineEndBytes(lineEnds));
+            return endsInLineEnd || sink(lineEnd);
         },
         reason);
     *fitted = fits;
