@@ -3,23 +3,12 @@
 #include "app/frmEditor.h"
 #include "format/FontSizeText.h"
 #include "platform/ErrorModes.h"
+#include "platform/TextConversions.h"
 
 namespace app {
 
+using platform::BooleanFromText;
 using platform::skipOnError;
-
-namespace {
-
-// A stored flag: "True" or "False"; anything else ("Error" for a missing value) fails.
-bool toFlag(const QString& text) {
-    if (text == QLatin1String("True"))
-        return true;
-    if (text == QLatin1String("False"))
-        return false;
-    throw platform::Failure(13, QStringLiteral("Type mismatch"));
-}
-
-} // namespace
 
 void RestoreEditorFont(frmEditor& form) {
     settings::RegistryStore& store = form.settingsStore();
@@ -30,13 +19,14 @@ void RestoreEditorFont(frmEditor& form) {
         skipOnError([&] { values[i] = store.readText(settings::kFontKey, QLatin1String(names[i])); });
 
     platform::RichTextBox& txtEdit = form.txtEdit();
-    // The face name is handed over whatever it is, "Error" of a first run included.
+    // The face name is handed over whatever it is, "Error" of a first run included; a flag or size that does
+    // not read ("Error" for a missing value) fails its own step only.
     skipOnError([&] { txtEdit.setFontName(values[0]); });
     skipOnError([&] { txtEdit.setFontSize(static_cast<double>(format::FontSizeFromText(values[1]))); });
-    skipOnError([&] { txtEdit.setFontBold(toFlag(values[2])); });
-    skipOnError([&] { txtEdit.setFontItalic(toFlag(values[3])); });
-    skipOnError([&] { txtEdit.setFontUnderline(toFlag(values[4])); });
-    skipOnError([&] { txtEdit.setFontStrikethrough(toFlag(values[5])); });
+    skipOnError([&] { txtEdit.setFontBold(BooleanFromText(values[2])); });
+    skipOnError([&] { txtEdit.setFontItalic(BooleanFromText(values[3])); });
+    skipOnError([&] { txtEdit.setFontUnderline(BooleanFromText(values[4])); });
+    skipOnError([&] { txtEdit.setFontStrikethrough(BooleanFromText(values[5])); });
 }
 
 } // namespace app

@@ -18,6 +18,9 @@ QMenu* addMenu(QWidget* parent, const char* name, const QString& caption) {
         menu = static_cast<QMenu*>(parent)->addMenu(caption);
     menu->setObjectName(QLatin1String(name));
     menu->menuAction()->setObjectName(QLatin1String(name));
+    // Every separator shows where the tree has one, also two in a row around hidden items (the recent
+    // files of a first run); Qt would draw only one.
+    menu->setSeparatorsCollapsible(false);
     return menu;
 }
 

@@ -3,6 +3,7 @@
 #include "app/frmEditor.h"
 #include "platform/ErrorModes.h"
 #include "platform/FormWindow.h"
+#include "platform/TextConversions.h"
 
 #include <tuple>
 
@@ -12,13 +13,9 @@ using platform::skipOnError;
 
 namespace {
 
-// A stored coordinate as a 32-bit number; anything else ("Error" on a first run) fails.
+// A stored coordinate as a 32-bit number, a fraction rounded; anything else ("Error" on a first run) fails.
 int toPlacement(const QString& text) {
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok || value < INT32_MIN || value > INT32_MAX)
-        throw platform::Failure(13, QStringLiteral("Type mismatch"));
-    return static_cast<int>(value);
+    return platform::Int32FromText(text);
 }
 
 // A stored placement that no longer fits the screens (another monitor, a smaller screen, a hand-edited

@@ -11,7 +11,8 @@
 
 namespace benchmain {
 
-inline int run(int argc, char** argv, void (*registerBenchmarks)() = nullptr) {
+// tearDown runs before the application ends: benchmarks that keep a window for several rows free it there.
+inline int run(int argc, char** argv, void (*registerBenchmarks)() = nullptr, void (*tearDown)() = nullptr) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
@@ -31,6 +32,8 @@ inline int run(int argc, char** argv, void (*registerBenchmarks)() = nullptr) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (tearDown)
+        tearDown();
     return 0;
 }
 

@@ -45,14 +45,17 @@ void BM_Text_floor_50MB(benchmark::State& state) {
         benchmark::DoNotOptimize(document.toRawText());
 }
 
-// First run each time: the settings file is removed before every start.
-// First run each time: the settings file is removed before every start. Closing the window is not timed.
-void BM_Startup_zendry(benchmark::State& state) {
+// The editor started and shown, over and over in a private config folder; prepare readies the folder before
+// each start and returns false when it cannot. Neither it nor closing the window is timed.
+template <typename Prepare> void startEditor(benchmark::State& state, Prepare prepare) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     for (auto _ : state) {
         state.PauseTiming();
-        QDir(config.path() + QStringLiteral("/Tamrel")).removeRecursively();
+        if (!prepare(config.path() + QStringLiteral("/Tamrel"))) {
+            state.SkipWithError("cannot prepare the settings folder");
+            break;
+        }
         state.ResumeTiming();
         app::EditorServices services;
         services.endProgram = [] {};
@@ -65,6 +68,30 @@ void BM_Startup_zendry(benchmark::State& state) {
         QApplication::processEvents();
         state.ResumeTiming();
     }
+}
+
+// First run each time: the settings file is removed before every start.
+void BM_Startup_zendry(benchmark::State& state) {
+    startEditor(state, [](const QString& folder) { return QDir(folder).removeRecursively(); });
+}
+
+// A file with every setting, written anew before every start and each time at another size, so that no parse
+// of an earlier start can serve.
+void BM_Startup_zendry_settings(benchmark::State& state) {
+    const QByteArray settings =
+        "[Window%20Position]\nLeft=1500\nTop=2250\nHeight=4500\nWidth=6000\n\n"
+        "[OpenDir]\nstart=/home/ana/Documents\n\n"
+        "[Font]\nFontName=DejaVu Sans\nFontSize=10.5\nFontBold=True\nFontItalic=False\n"
+        "FontUnderline=False\nFontStrikethru=False\n\n"
+        "[MRU]\nOne=/home/ana/Documents/notes.txt\nTwo=/home/ana/Documents/letter.rtf\n"
+        "Three=Error\nFour=Error\nFive=Error\nSix=Error\n\n"
+        "[Menus]\nVisible=isvisible\n";
+    int start = 0;
+    startEditor(state, [&](const QString& folder) {
+        QFile file(folder + QStringLiteral("/Zendry.conf"));
+        return QDir().mkpath(folder) && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write(settings + QByteArray(++start % 2, '\n')) > 0;
+    });
 }
 
 // A bare window with a QTextEdit and the menus that addMenus puts on its bar, shown and painted.
@@ -101,6 +128,10 @@ void BM_Startup_menuTreeOnly(benchmark::State& state) {
 BENCHMARK(BM_Text_zendry_50MB)->Name("BM_Text/zendry/50MB")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Text_floor_50MB)->Name("BM_Text/floor/50MB")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Startup_zendry)->Name("BM_Startup/zendry")->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_Startup_zendry_settings)
+    ->Name("BM_Startup/zendry_settings")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(500);
 BENCHMARK(BM_Startup_floor)->Name("BM_Startup/floor")->Unit(benchmark::kMillisecond)->Iterations(500);
 BENCHMARK(BM_Startup_menuTreeOnly)
     ->Name("BM_Startup/menu_tree_only")

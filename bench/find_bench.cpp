@@ -1,170 +1,183 @@
-// The directional search over 10 MB with case ignored, the next match at the far end of the searched range,
-// against Qt's own case-insensitive search over the same text (floor) and against a case-sensitive search of
-// a text upper-cased beforehand (floor_prefolded, the fold not timed).
+// Find Next and Replace With on a shown 50 MB document, through the find dialog's buttons, from the click
+// until the editor has painted the outcome: a match on the first screen (part of a word, so that the
+// whole-word step finds nothing), a match 1 kB before the end, and no match. The floor is a shown
+// QPlainTextEdit holding the same text, finding from its cursor with its own find and painting.
 #include "BenchMain.h"
-#include "find/DirectionalSearch.h"
-#include "find/FindState.h"
+#include "GeneratedDocument.h"
+
+#include "app/frmEditor.h"
+#include "find/FindDialogOwner.h"
+#include "find/frmFind.h"
 #include "platform/RichTextBox.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
-#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+
 namespace {
 
-using find::DirectionalSearch::Down;
-using find::DirectionalSearch::Up;
+constexpr int kWidth = 900;
+constexpr int kHeight = 700;
 
-constexpr qsizetype k10MB = 10 * 1024 * 1024;
-const QString kSought = QStringLiteral("Dolorem"); // "dolor" abounds: many partial matches
+enum class Where { OnScreen, Far, Nowhere };
+enum class Button { Find, Replace };
 
-// Prose with no match, and one match placed `at`.
-QString generatedText(qsizetype at) {
-    const QString line = QStringLiteral(
-        "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt.\n");
-    QString text;
-    text.reserve(k10MB + line.size());
-    while (text.size() < k10MB)
-        text += line;
-    text.replace(at, kSought.size(), QStringLiteral("dOLOREM"));
+const char* nameOf(Where where) {
+    return where == Where::OnScreen ? "on-screen" : where == Where::Far ? "far" : "none";
+}
+
+// Case differs from the text's, as a user types it.
+QString soughtFor(Where where) {
+    return where == Where::OnScreen ? QStringLiteral("ARAGRAP")
+           : where == Where::Far    ? QStringLiteral("zyzzyva")
+                                    : QStringLiteral("xylophone");
+}
+
+const QString& documentText() {
+    static const QString text = [] {
+        QString t = benchtext::documentOf(50);
+        t.replace(t.size() - 1024, 7, QStringLiteral("Zyzzyva"));
+        return t;
+    }();
     return text;
 }
 
-const QString& downText() {
-    static const QString text = generatedText(k10MB - 1000);
-    return text;
-}
-const QString& upText() {
-    static const QString text = generatedText(1000);
-    return text;
-}
-
-void BM_FindDown_zendry(benchmark::State& state) {
-    const QString& text = downText();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(find::DirectionalSearch::MatchPosition(text, kSought, 0, Down, false));
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+// The seconds one call takes until the view has painted.
+template <class Call> double timed(Call call, QWidget* viewport) {
+    QElapsedTimer timer;
+    timer.start();
+    call();
+    viewport->repaint();
+    return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
 }
 
-void BM_FindDown_floor(benchmark::State& state) {
-    const QString& text = downText();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QStringView(text).indexOf(kSought, 0, Qt::CaseInsensitive));
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
-}
-
-void BM_FindDown_floor_prefolded(benchmark::State& state) {
-    const QString text = downText().toUpper();
-    const QString sought = kSought.toUpper();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QStringView(text).indexOf(sought, 0, Qt::CaseSensitive));
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
-}
-
-void BM_FindUp_zendry(benchmark::State& state) {
-    const QString& text = upText();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            find::DirectionalSearch::MatchPosition(text, kSought, text.size(), Up, false));
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
-}
-
-void BM_FindUp_floor(benchmark::State& state) {
-    const QString& text = upText();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            QStringView(text).lastIndexOf(kSought, text.size() - 2, Qt::CaseInsensitive));
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
-}
-
-void BM_FindUp_floor_prefolded(benchmark::State& state) {
-    const QString text = upText().toUpper();
-    const QString sought = kSought.toUpper();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QStringView(text).lastIndexOf(sought, text.size() - 2, Qt::CaseSensitive));
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
-}
-
-// One whole search on the editor control: reading Text, searching and selecting the match. The floor reads
-// Text and runs Qt's search; the selection is reset outside the timing.
-struct EditorWithText {
-    explicit EditorWithText(const QString& text) : box(&host) {
-        box.setText(text);
-        // Lays the document out once, as showing it would; no search should carry that.
-        box.setSelStart(box.TextLength());
+// The editor window with the document and its find dialog open, searching down; built once for every row.
+struct ZendryFind {
+    ZendryFind() : editor(services()) {
+        editor.Load();
+        editor.resize(kWidth, kHeight);
+        editor.txtEdit().setText(documentText());
+        editor.menuItem(QStringLiteral("mnuFind"))->trigger();
+        dialog = find::LoadedFindDialog(editor);
+        dialog->findChild<QRadioButton*>(QStringLiteral("optDirection1"))->setChecked(true);
+        QApplication::processEvents();
     }
-    QWidget host;
-    platform::RichTextBox box;
+    static app::EditorServices services() {
+        app::EditorServices services;
+        services.endProgram = [] {};
+        return services;
+    }
+    QWidget* viewport() { return editor.txtEdit().widget()->viewport(); }
+
+    app::frmEditor editor;
+    find::frmFind* dialog = nullptr;
 };
 
-// A fresh search each round, from the start (Down) or the end (Up) of the text.
-void findInDirection(benchmark::State& state, const QString& text,
-                     find::DirectionalSearch::Direction direction) {
-    EditorWithText editor(text);
-    find::FindState findState;
-    findState.FindText = kSought;
-    findState.FindDirection = direction;
+struct FloorFind {
+    FloorFind() {
+        benchtext::showFloorEditor(edit, kWidth, kHeight);
+        edit.document()->setPlainText(documentText());
+        QApplication::processEvents();
+    }
+    QPlainTextEdit edit;
+};
+
+std::unique_ptr<ZendryFind> zendryFind;
+std::unique_ptr<FloorFind> floorFind;
+
+// Each round starts with the caret at the top of the document and the first screen painted.
+template <class Edit> void toTop(Edit* edit) {
+    QTextCursor top(edit->document());
+    edit->setTextCursor(top);
+    edit->ensureCursorVisible();
+    QApplication::processEvents();
+    edit->viewport()->repaint();
+}
+
+// The outcome each row expects, checked outside the timing.
+bool expected(const QTextCursor& cursor, Where where, Button button) {
+    const int end = cursor.document()->characterCount() - 1;
+    if (where == Where::Nowhere)
+        return !cursor.hasSelection();
+    const bool far = cursor.position() > end - 2048;
+    if (button == Button::Replace)
+        return !cursor.hasSelection() && far == (where == Where::Far);
+    return cursor.hasSelection() && far == (where == Where::Far);
+}
+
+void findZendry(benchmark::State& state, Where where, Button button) {
+    if (!zendryFind)
+        zendryFind = std::make_unique<ZendryFind>();
+    ZendryFind& z = *zendryFind;
+    const QString sought = soughtFor(where);
+    z.dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(sought);
+    z.dialog->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(sought.toLower());
+    QPushButton* pressed = z.dialog->findChild<QPushButton*>(
+        button == Button::Find ? QStringLiteral("cmdFind") : QStringLiteral("Command2"));
+    QTextEdit* edit = z.editor.txtEdit().widget();
     for (auto _ : state) {
-        state.PauseTiming();
-        editor.box.setSelStart(direction == Down ? 0 : editor.box.TextLength());
-        findState.FindRestart = -1;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(find::DirectionalSearch::FindInDirection(findState, editor.box));
+        toTop(edit);
+        state.SetIterationTime(timed([&] { pressed->click(); }, z.viewport()));
+        if (!expected(edit->textCursor(), where, button)) {
+            state.SkipWithError("the search did not end where it should");
+            break;
+        }
     }
 }
 
-void BM_FindInDirectionDown_zendry(benchmark::State& state) {
-    findInDirection(state, downText(), Down);
-}
-
-void BM_FindInDirectionDown_floor(benchmark::State& state) {
-    EditorWithText editor(downText());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QStringView(editor.box.Text()).indexOf(kSought, 0, Qt::CaseInsensitive));
-}
-
-void BM_FindInDirectionUp_zendry(benchmark::State& state) {
-    findInDirection(state, upText(), Up);
-}
-
-void BM_FindInDirectionUp_floor(benchmark::State& state) {
-    EditorWithText editor(upText());
+void findFloor(benchmark::State& state, Where where, Button button) {
+    if (!floorFind)
+        floorFind = std::make_unique<FloorFind>();
+    QPlainTextEdit& edit = floorFind->edit;
+    const QString sought = soughtFor(where);
     for (auto _ : state) {
-        const QString text = editor.box.Text();
-        benchmark::DoNotOptimize(
-            QStringView(text).lastIndexOf(kSought, text.size() - 2, Qt::CaseInsensitive));
+        toTop(&edit);
+        state.SetIterationTime(timed(
+            [&] {
+                if (edit.find(sought) && button == Button::Replace)
+                    edit.textCursor().insertText(sought.toLower());
+            },
+            edit.viewport()));
+        if (!expected(edit.textCursor(), where, button)) {
+            state.SkipWithError("the search did not end where it should");
+            break;
+        }
     }
+}
+
+void registerAll() {
+    for (const Button button : {Button::Find, Button::Replace})
+        for (const Where where : {Where::OnScreen, Where::Far, Where::Nowhere}) {
+            const std::string suffix =
+                std::string(button == Button::Find ? "BM_FindNext" : "BM_ReplaceWith") + "/%1/50MB/" +
+                nameOf(where);
+            const int iterations = where == Where::OnScreen ? 40 : 8;
+            for (const bool zendry : {true, false}) {
+                std::string name = suffix;
+                name.replace(name.find("%1"), 2, zendry ? "zendry" : "floor");
+                benchmark::RegisterBenchmark(name.c_str(), zendry ? findZendry : findFloor, where, button)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(iterations);
+            }
+        }
 }
 
 } // namespace
 
-BENCHMARK(BM_FindDown_zendry)->Name("BM_FindDown/zendry/10MB")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindDown_floor)->Name("BM_FindDown/floor/10MB")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindDown_floor_prefolded)
-    ->Name("BM_FindDown/floor_prefolded/10MB")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindUp_zendry)->Name("BM_FindUp/zendry/10MB")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindUp_floor)->Name("BM_FindUp/floor/10MB")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindUp_floor_prefolded)->Name("BM_FindUp/floor_prefolded/10MB")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindInDirectionDown_zendry)
-    ->Name("BM_FindInDirectionDown/zendry/10MB")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK(BM_FindInDirectionDown_floor)
-    ->Name("BM_FindInDirectionDown/floor/10MB")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK(BM_FindInDirectionUp_zendry)
-    ->Name("BM_FindInDirectionUp/zendry/10MB")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK(BM_FindInDirectionUp_floor)
-    ->Name("BM_FindInDirectionUp/floor/10MB")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-
 int main(int argc, char** argv) {
-    return benchmain::run(argc, argv);
+    return benchmain::run(argc, argv, registerAll, [] {
+        zendryFind.reset();
+        floorFind.reset();
+    });
 }

@@ -1,18 +1,25 @@
-// Peak resident memory of a program holding the 50 MB document in a shown editor: `memory_bench zendry` with
-// the editor control, `memory_bench plain` with a QPlainTextEdit. Each opens the text, paints, scrolls to the
-// end and to the middle, types there, and prints "peak_rss_kb: N".
+// Peak resident memory (VmHWM) of a program that opens a 50 MB text file into a shown editor: `memory_bench
+// zendry` through the editor window and the open command's own read (DocumentFile::ReadTextFile),
+// `memory_bench plain` through a QPlainTextEdit reading the file whole and taking it through
+// QTextDocument::setPlainText. Each then paints, scrolls to the end and to the middle, types there, and
+// prints "peak_rss_kb: N". The file is written by a child process first, so that making it counts for
+// neither.
 #include "GeneratedDocument.h"
 
+#include "app/frmEditor.h"
+#include "documents/DocumentFile.h"
 #include "platform/RichTextBox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
-#include <QWidget>
 
-#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -39,10 +46,26 @@ template <class Edit> void use(Edit* edit) {
     edit->viewport()->repaint();
 }
 
+bool writeInChild(const QString& path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        QFile file(path);
+        const bool ok = file.open(QIODevice::WriteOnly) &&
+                        file.write(benchtext::generatedDocument(50 * benchtext::kMB).toUtf8()) > 0;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 long peakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss; // kilobytes on Linux
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 } // namespace
@@ -52,26 +75,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s zendry|plain\n", argv[0]);
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
     const bool zendry = std::strcmp(argv[1], "zendry") == 0;
-    {
-        const QString text = benchtext::generatedDocument(50 * benchtext::kMB);
-        if (zendry) {
-            QWidget host;
-            host.resize(kWidth, kHeight);
-            platform::RichTextBox box(&host);
-            box.widget()->setGeometry(0, 0, kWidth, kHeight);
-            host.show();
-            box.setText(text);
-            use(box.widget());
-        } else {
-            QPlainTextEdit edit;
-            benchtext::showFloorEditor(edit, kWidth, kHeight);
-            edit.setPlainText(text);
-            use(&edit);
-        }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.txt"));
+    if (!folder.isValid() || !writeInChild(path)) {
+        std::fprintf(stderr, "%s: cannot write the document\n", argv[0]);
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    if (zendry) {
+        app::EditorServices services;
+        services.endProgram = [] {};
+        app::frmEditor editor(std::move(services));
+        editor.Load();
+        editor.resize(kWidth, kHeight);
+        QApplication::processEvents();
+        documents::DocumentFile::ReadTextFile(editor, path);
+        use(editor.txtEdit().widget());
+    } else {
+        QPlainTextEdit edit;
+        benchtext::showFloorEditor(edit, kWidth, kHeight);
+        QApplication::processEvents();
+        QFile in(path);
+        in.open(QIODevice::ReadOnly);
+        edit.document()->setPlainText(QString::fromUtf8(in.readAll()));
+        use(&edit);
     }
     std::printf("peak_rss_kb: %ld\n", peakRssKb());
     return 0;

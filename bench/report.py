@@ -1,23 +1,55 @@
 #!/usr/bin/env python3
-"""Runs the benchmark executables named in rows.tsv, pairs each figure with its floor measured in the same
-run, and prints one table: figure, floor, ratio, bound, ok or over. Exits 1 when any row is over."""
+"""Runs the benchmarks named in rows.tsv, pairs each figure with its floor measured in the same run, and
+prints one table: figure, floor, ratio, bound, target, verdict. Writes the table, with the machine's load, to
+RESULTS.md, keeping its "## Notes" section. Exits 1 when any row with a verdict is over.
+
+rows.tsv, one row a line, tab-separated: label, executable, figure, floor, bound[, target].
+  bound   the largest ratio of figure to floor that passes, or "info" for a row that is shown without a
+          verdict (it measures no user action, or nothing a user can see).
+  target  optional: the largest figure that passes, in the figure's unit (ms or MB).
+Figures and floors are Google Benchmark names in the executable, or:
+  rss:MODE          peak resident memory of a fresh `executable MODE`, which prints "peak_rss_kb: N";
+  startup:PROGRAM   `executable PROGRAM` (the start-up probe) on a private X display: milliseconds from exec
+                    to the first painted frame of PROGRAM's window. A floor's program also gets the size of
+                    the figure's window as its argument. PROGRAM is relative to the benchmark folder.
+
+The machine may be shared, so every figure is a median of interleaved runs: each benchmark executable runs
+its rows' benchmarks BENCH_REPETITIONS times (default 3) in random order and the median counts; peak
+memory takes the median of as many fresh processes, figure and floor in turn; start-up the median of
+BENCH_STARTUP_RUNS (default 20) runs, figure and floor in turn.
+"""
 import json
 import os
+import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
+import textwrap
+import time
+
+REPETITIONS = int(os.environ.get("BENCH_REPETITIONS", "3"))
+STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "20"))
+
+
+class Row:
+    def __init__(self, line):
+        fields = line.split("\t")
+        if len(fields) not in (5, 6):
+            raise ValueError(f"rows.tsv: a row needs 5 or 6 fields: {line!r}")
+        self.label, self.exe, self.figure, self.floor, bound = fields[:5]
+        self.info = bound == "info"
+        self.bound = None if self.info else float(bound)
+        self.target = float(fields[5]) if len(fields) == 6 and fields[5] else None
+
+    @property
+    def kind(self):
+        return self.figure.split(":")[0] if ":" in self.figure else "benchmark"
 
 
 def read_rows(path):
-    rows = []
     with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            label, exe, figure, floor, bound = line.split("\t")
-            rows.append((label, exe, figure, floor, float(bound)))
-    return rows
+        return [Row(line.rstrip("\n")) for line in f if line.strip() and not line.startswith("#")]
 
 
 def name_filter(names):
@@ -28,72 +60,169 @@ def name_filter(names):
 
 
 def run_benchmarks(bench_dir, exe, names):
-    """Real time in milliseconds of the named benchmarks of one executable."""
+    """Median real time in milliseconds of the named benchmarks of one executable, over interleaved
+    repetitions."""
     with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as out:
         out_path = out.name
     try:
         subprocess.run([os.path.join(bench_dir, exe), "--benchmark_filter=" + name_filter(names),
-                        "--benchmark_out=" + out_path, "--benchmark_out_format=json"], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                        f"--benchmark_repetitions={REPETITIONS}",
+                        "--benchmark_enable_random_interleaving=true", "--benchmark_out=" + out_path,
+                        "--benchmark_out_format=json"],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(out_path, encoding="utf-8") as f:
             data = json.load(f)
     finally:
         os.unlink(out_path)
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-    times = {}
+    runs = {}
     for b in data["benchmarks"]:
-        if b.get("run_type", "iteration") != "iteration":
+        if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
             continue
         name = b.get("run_name", b["name"]).split("/iterations:")[0].split("/min_time:")[0]
-        times[name] = b["real_time"] * scale[b.get("time_unit", "ns")]
-    return times
+        name = name.split("/repeats:")[0].split("/manual_time")[0]
+        runs.setdefault(name, []).append(b["real_time"] * scale[b.get("time_unit", "ns")])
+    return {name: statistics.median(times) for name, times in runs.items()}
 
 
-def peak_rss_kb(bench_dir, exe, mode):
+def peak_rss_mb(bench_dir, exe, mode):
     result = subprocess.run([os.path.join(bench_dir, exe), mode], check=True, capture_output=True, text=True)
     for line in result.stdout.splitlines():
         if line.startswith("peak_rss_kb:"):
-            return float(line.split(":")[1])
+            return float(line.split(":")[1]) / 1024
     raise RuntimeError(f"{exe} {mode} printed no peak_rss_kb")
+
+
+class PrivateDisplay:
+    """An Xvfb server of the bench's own, without a window manager, so that windows map where and as they
+    ask and nothing else draws."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                        "-nolisten", "tcp", "-br"], pass_fds=(write_end,),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            self.server.kill()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        return self
+
+    def __exit__(self, *exc):
+        self.server.terminate()
+        try:
+            self.server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+            self.server.wait()
+
+
+def first_frame(bench_dir, probe, program, display, home, extra_args=()):
+    """Milliseconds to the first painted frame of a first run of the program, and its window's size."""
+    config = tempfile.mkdtemp(dir=home)
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", HOME=home, XDG_CONFIG_HOME=config,
+               XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
+    try:
+        command = [os.path.join(bench_dir, probe), os.path.join(bench_dir, program), *extra_args]
+        result = subprocess.run(command, check=True, capture_output=True, text=True, env=env, timeout=60)
+    finally:
+        shutil.rmtree(config, ignore_errors=True)
+    values = dict(line.split(": ", 1) for line in result.stdout.splitlines() if ": " in line)
+    if "first_frame_ms" not in values:
+        raise RuntimeError(f"{program} showed no painted window")
+    return float(values["first_frame_ms"]), values.get("window", "")
+
+
+def startup_ms(bench_dir, row):
+    """Median start-up of figure and floor over interleaved runs on a private display."""
+    figure_program, floor_program = row.figure.split(":", 1)[1], row.floor.split(":", 1)[1]
+    figures, floors = [], []
+    with PrivateDisplay() as display, tempfile.TemporaryDirectory() as home:
+        os.mkdir(os.path.join(home, "runtime"), 0o700)
+        for _ in range(STARTUP_RUNS):
+            ms, window = first_frame(bench_dir, row.exe, figure_program, display.display, home)
+            figures.append(ms)
+            floors.append(first_frame(bench_dir, row.exe, floor_program, display.display, home,
+                                      [window] if window else [])[0])
+    return statistics.median(figures), statistics.median(floors)
+
+
+def measure(bench_dir, rows, row, timings):
+    if row.kind == "rss":
+        figures, floors = [], []
+        for _ in range(REPETITIONS):
+            figures.append(peak_rss_mb(bench_dir, row.exe, row.figure[4:]))
+            floors.append(peak_rss_mb(bench_dir, row.exe, row.floor[4:]))
+        return "MB", statistics.median(figures), statistics.median(floors)
+    if row.kind == "startup":
+        return ("ms", *startup_ms(bench_dir, row))
+    if row.exe not in timings:
+        names = {n for r in rows if r.exe == row.exe for n in (r.figure, r.floor)}
+        timings[row.exe] = run_benchmarks(bench_dir, row.exe, names)
+    return "ms", timings[row.exe][row.figure], timings[row.exe][row.floor]
+
+
+def load():
+    with open("/proc/loadavg", encoding="utf-8") as f:
+        return " ".join(f.read().split()[:3])
 
 
 def main():
     bench_dir, rows_path, results_path = sys.argv[1:4]
     rows = read_rows(rows_path)
+    load_before, started = load(), time.monotonic()
     timings = {}
     table = []
     over = False
-    for label, exe, figure, floor, bound in rows:
+    for row in rows:
+        bound = "info" if row.info else f"{row.bound:.2f}"
+        target = "-" if row.target is None else f"{row.target:g}"
         try:
-            if figure.startswith("rss:"):
-                unit = "MB"
-                fig = peak_rss_kb(bench_dir, exe, figure[4:]) / 1024
-                flo = peak_rss_kb(bench_dir, exe, floor[4:]) / 1024
-            else:
-                unit = "ms"
-                if exe not in timings:
-                    names = {n for _, e, f, fl, _ in rows if e == exe for n in (f, fl)}
-                    timings[exe] = run_benchmarks(bench_dir, exe, names)
-                fig, flo = timings[exe][figure], timings[exe][floor]
+            unit, fig, flo = measure(bench_dir, rows, row, timings)
             ratio = fig / flo if flo > 0 else float("inf")
-            verdict = "ok" if ratio <= bound else "over"
-            table.append((label, f"{fig:.2f} {unit}", f"{flo:.2f} {unit}", f"{ratio:.2f}", f"{bound:.1f}", verdict))
-        except (OSError, KeyError, RuntimeError, subprocess.CalledProcessError) as error:
-            table.append((label, "-", "-", "-", f"{bound:.1f}", f"over ({type(error).__name__}: {error})"))
-            verdict = "over"
-        over |= verdict != "ok"
+            target_text = target if row.target is None else f"{target} {unit}"
+            if row.info:
+                verdict = "info"
+            else:
+                within = ratio <= row.bound and (row.target is None or fig <= row.target)
+                verdict = "ok" if within else "over"
+            table.append((row.label, f"{fig:.2f} {unit}", f"{flo:.2f} {unit}", f"{ratio:.2f}", bound,
+                          target_text, verdict))
+        except (OSError, KeyError, ValueError, RuntimeError, subprocess.SubprocessError) as error:
+            verdict = "info" if row.info else "over"
+            failure = f"{verdict} ({type(error).__name__}: {error})"
+            table.append((row.label, "-", "-", "-", bound, target, failure))
+        over |= verdict == "over"
+    load_after, minutes = load(), (time.monotonic() - started) / 60
 
-    header = ("figure", "measured", "floor", "ratio", "bound", "verdict")
+    header = ("figure", "measured", "floor", "ratio", "bound", "target", "verdict")
     widths = [max(len(str(r[i])) for r in table + [header]) for i in range(len(header))]
     lines = ["| " + " | ".join(str(c).ljust(w) for c, w in zip(header, widths)) + " |",
              "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
     lines += ["| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |" for r in table]
     print("\n".join(lines))
+
+    notes = ""
+    if os.path.exists(results_path):
+        with open(results_path, encoding="utf-8") as f:
+            text = f.read()
+        if "\n## Notes\n" in text:
+            notes = text[text.index("\n## Notes\n"):]
     with open(results_path, "w", encoding="utf-8") as f:
         f.write("# Benchmark results\n\n")
-        f.write(f"Last `make bench` on a machine with {os.cpu_count()} cores "
-                "(offscreen, Release build). Each figure is measured in the same run as its floor.\n\n")
+        intro = (f"Last `make bench`: {time.strftime('%Y-%m-%d')}, {os.cpu_count()} cores, load average "
+                 f"{load_before} at the start and {load_after} at the end, {minutes:.0f} minutes; Release "
+                 "build, offscreen but for start-up (Xvfb). Each figure is measured in the same run as its "
+                 f"floor, as the median of interleaved runs ({REPETITIONS} repetitions of each benchmark in "
+                 f"random order; start-up {STARTUP_RUNS} runs each, figure and floor in turn). A ratio is "
+                 "figure / floor; a row passes when the ratio is within its bound and the figure within its "
+                 "target. Rows marked info have no verdict.")
+        f.write(textwrap.fill(intro, 110) + "\n\n")
         f.write("\n".join(lines) + "\n")
+        f.write(notes)
     return 1 if over else 0
 
 

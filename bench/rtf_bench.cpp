@@ -217,7 +217,7 @@ BENCHMARK_CAPTURE(BM_RtfLoadIntoTextEdit10MB, into_its_document, false)
 BENCHMARK_CAPTURE(BM_RtfLoadIntoTextEdit10MB, swapped_in, true)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The editor control's own load and write of the typical document: LoadFile from disk into a shown control
-// until painted, and TextRTF of it beside Qt's toHtml of the same document.
+// until painted, and TextRTF of it beside a plain walk of the same document's runs.
 struct ShownControl {
     QWidget host;
     platform::RichTextBox box{&host};
@@ -258,11 +258,34 @@ void BM_TextRTF_zendry(benchmark::State& state) {
 }
 BENCHMARK(BM_TextRTF_zendry)->Name("BM_TextRTF/zendry/10MB")->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The floor under TextRTF: the same walk over every paragraph and fragment of the same document, writing
+// each run's text after a mark of its format and ending each paragraph, without reading what the formats
+// hold. What TextRTF takes beyond it is the cost of reading the formats and escaping the text.
+QByteArray plainRuns(const QTextDocument& doc) {
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(doc.characterCount()) * 11 / 10 + 1024);
+    int current = -1;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormatIndex() != current) {
+                current = fragment.charFormatIndex();
+                out += "\\plain\\cs";
+                out += QByteArray::number(current);
+                out += ' ';
+            }
+            out += fragment.text().toUtf8();
+        }
+        out += "\\par\r\n";
+    }
+    return out;
+}
+
 void BM_TextRTF_floor(benchmark::State& state) {
     ShownControl control;
     platform::rtf::readDocument(rtf(Density::Typical), *control.box.document());
     for (auto _ : state)
-        benchmark::DoNotOptimize(control.box.document()->toHtml());
+        benchmark::DoNotOptimize(plainRuns(*control.box.document()));
 }
 BENCHMARK(BM_TextRTF_floor)->Name("BM_TextRTF/floor/10MB")->Unit(benchmark::kMillisecond)->Iterations(3);
 

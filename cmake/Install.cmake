@@ -33,8 +33,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://example.org/zendry)
 # The libraries the binary links are found by dpkg-shlibdeps where it is available; the list below also names
-# what is loaded at run time (platform plugins, Enchant's dictionaries, the default font). qt6-wayland is left
-# out on purpose: xdg-shell has no stay-on-top, so the window runs through XWayland and keeps that hint.
+# them and what is loaded at run time (platform plugins, libcups on the first print, Enchant's dictionaries,
+# the fonts). qt6-wayland is left out on purpose: xdg-shell has no stay-on-top, so the window runs through
+# XWayland and keeps that hint.
+# fonts-liberation stands in for Arial, the editor's design font; fonts-dejavu-core is fontconfig's default
+# sans-serif, which a face that is not installed falls back to: with Liberation alone that fallback is
+# Liberation Mono, a typewriter face.
 find_program(ZENDRY_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZENDRY_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -42,9 +46,9 @@ endif()
 # The save reads the document through Qt's private API, which holds only for the Qt it was built with.
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-base-abi (= ${Qt6_VERSION})" libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins
-  libenchant-2-2 "hunspell-en-us | hunspell-dictionary"
-  fonts-liberation)
-# Printing on a real printer hands the finished document to lp.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+  libenchant-2-2 "hunspell-en-us | hunspell-dictionary" libcups2
+  fonts-liberation fonts-dejavu-core)
+# Printing goes through libcups to a CUPS scheduler: the local one, or one that the client configuration names.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
 
 include(CPack)

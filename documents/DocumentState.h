@@ -10,6 +10,8 @@ enum class TextEncoding {
     Utf8,        // also every new document
     Utf8WithBom, // the byte-order mark is written back
     Windows1252, // a file that was not valid UTF-8
+    Utf16Le,     // with its byte-order mark, as it is written back
+    Utf16Be,
 };
 
 // The line end the document's file uses; reading accepts LF, CR LF and CR alike.

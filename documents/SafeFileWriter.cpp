@@ -26,14 +26,39 @@ bool fail(QString* error, const QString& reason) {
     return false;
 }
 
+#ifdef Q_OS_UNIX
+// The kernel's protected_symlinks rule, which following a link by hand would sidestep: in a sticky folder
+// that everyone may write, such as /tmp, a link is followed only when it belongs to the one following it or
+// to the folder's owner. Anyone else could plant a link there that sends the save to a file of their choice.
+// False, with errno set, where the rule forbids it.
+bool mayFollow(const QString& link) {
+    struct stat own = {};
+    struct stat folder = {};
+    if (::lstat(QFile::encodeName(link).constData(), &own) != 0 ||
+        ::stat(QFile::encodeName(QFileInfo(link).absolutePath()).constData(), &folder) != 0)
+        return false;
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    if (own.st_uid == ::geteuid() || (folder.st_mode & kShared) != kShared || own.st_uid == folder.st_uid)
+        return true;
+    errno = EACCES;
+    return false;
+}
+#else
+bool mayFollow(const QString&) {
+    return true;
+}
+#endif
+
 // The file a save must replace: path itself, or the end of its chain of symbolic links (which may not exist
-// yet). Empty, with errno set, for a loop.
+// yet). Empty, with errno set, for a loop or a link that may not be followed.
 QString resolveLinks(const QString& path) {
     QString target = QFileInfo(path).absoluteFilePath();
     for (int hops = 0; hops < 40; ++hops) {
         const QFileInfo info(target);
         if (!info.isSymLink())
             return target;
+        if (!mayFollow(target))
+            return QString();
         target = info.symLinkTarget();
     }
     errno = ELOOP;

@@ -10,9 +10,10 @@ namespace documents {
 // Replaces the file at path with bytes, never leaving a half-written file: the bytes go to a temporary file
 // in the same folder, which is renamed over the old one only once it is complete and synced. The old file's
 // permissions (and, where allowed, owner and group) carry over; a symbolic link is followed and its target
-// saved, so the link stays a link. A pipe or a device is written where it is. On failure the old file is
-// untouched, the temporary file is gone, and error (if given) receives the system's reason, e.g. "Permission
-// denied".
+// saved, so the link stays a link, except where the system would not follow it either (a link someone else
+// put in a shared sticky folder such as /tmp): that save fails with "Permission denied". A pipe or a device
+// is written where it is. On failure the old file is untouched, the temporary file is gone, and error (if
+// given) receives the system's reason, e.g. "Permission denied".
 bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error);
 
 // Takes the next piece of the file's bytes; false once a write has failed.

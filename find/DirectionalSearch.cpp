@@ -107,6 +107,28 @@ qsizetype searchUp(const UpperView& text, QStringView sought, qsizetype from) {
     return -1;
 }
 
+// The match MatchPosition would find in the editor's whole Text, read in pieces outwards from start, so that
+// the search costs the distance to the match rather than the document's size.
+std::int64_t matchInEditor(const platform::RichTextBox& txtEdit, const QString& sought, std::int64_t start,
+                           int direction, bool matchCase) {
+    const bool down = direction == Down;
+    if (sought.isEmpty()) {
+        const std::int64_t at = down ? start : start - 2;
+        return at >= 0 && (!down || at < txtEdit.TextLength()) ? at : -1;
+    }
+    if (!down && start < 2)
+        return -1;
+    const auto inPiece = [&](const QString& piece, std::int64_t pieceStart) -> std::int64_t {
+        // Where start lies before or past the piece, the piece's own first or last position stands for it.
+        const std::int64_t local = std::clamp<std::int64_t>(start - pieceStart, 0, piece.size() + 2);
+        const std::int64_t at = MatchPosition(piece, sought, local, direction, matchCase);
+        return at < 0 ? -1 : pieceStart + at;
+    };
+    // Up, a match tried at start - 2 may reach past start by the rest of its length.
+    return down ? txtEdit.SearchText(start, true, sought.size(), inPiece)
+                : txtEdit.SearchText(start - 2 + sought.size(), false, sought.size(), inPiece);
+}
+
 } // namespace
 
 std::int64_t MatchPosition(const QString& text, const QString& sought, std::int64_t start, int direction,
@@ -139,7 +161,7 @@ QString FindInDirection(FindState& state, platform::RichTextBox& txtEdit) {
         return {};
 
     const std::int64_t match =
-        MatchPosition(txtEdit.Text(), state.FindText, start, direction, state.FindMatchCase != 0);
+        matchInEditor(txtEdit, state.FindText, start, direction, state.FindMatchCase != 0);
 
     QString message;
     platform::stopOnError([&] {

@@ -25,7 +25,9 @@ std::int64_t MatchPosition(const QString& text, const QString& sought, std::int6
 
 // One search from the editor's selection with the find state; selects the match and records where the search
 // ended. Returns the "Cannot find " message of a failed search (empty otherwise); callers that rewrite their
-// own status line right away ignore it. Up from position 0 changes nothing at all.
+// own status line right away ignore it. Up from position 0 changes nothing at all. The match is the one
+// MatchPosition finds in the editor's Text, but the text is read in pieces outwards from the start, so a
+// search costs the distance to its match rather than the document's size.
 QString FindInDirection(FindState& state, platform::RichTextBox& txtEdit);
 
 } // namespace find::DirectionalSearch

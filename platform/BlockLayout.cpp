@@ -1,5 +1,8 @@
 #include "platform/BlockLayout.h"
 
+#include "platform/LongParagraph.h"
+#include "platform/ParagraphLines.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -11,6 +14,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextObject>
 #include <QtMath>
 
 #include <algorithm>
@@ -23,14 +27,11 @@ namespace {
 
 using Fixed = std::int64_t;
 
-// Qt's layout counts in 1/64 pixel and truncates on the way in; doing the same gives the same line breaks
-// and the same positions to the last bit.
-Fixed fromReal(qreal value) {
-    return static_cast<Fixed>(value * 64.0);
-}
-qreal toReal(Fixed value) {
-    return static_cast<qreal>(value) / 64.0;
-}
+using lines::fromReal;
+using lines::LineHeights;
+using lines::lineHeights;
+using lines::toReal;
+
 Fixed roundFixed(Fixed value) {
     return (value + 32) & ~Fixed(63);
 }
@@ -41,6 +42,16 @@ constexpr qint64 kEagerChars = 20000;
 // Line counts are summed as unsigned 32-bit numbers: past this total the units grow to whole pixels.
 constexpr quint32 kUnitLimit = 1u << 30;
 constexpr qreal kFar = 1e9;
+// Paragraphs longer than this are laid out in pieces: Qt's layout of a whole paragraph takes about 0.15 us a
+// character, so this keeps an edit of one within a few milliseconds.
+int longParagraphChars = 1 << 15;
+
+// The long paragraph a block carries; Qt deletes it with the block.
+class LongParagraphData : public QTextBlockUserData {
+public:
+    explicit LongParagraphData(const QTextBlock& block) : paragraph(std::make_unique<LongParagraph>(block)) {}
+    std::unique_ptr<LongParagraph> paragraph;
+};
 
 int defaultDpi() {
     if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
@@ -59,25 +70,6 @@ Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment align
         alignment |= Qt::AlignAbsolute;
     }
     return alignment;
-}
-
-struct LineHeights {
-    Fixed height = 0;     // advance to the next line
-    Fixed bottom = 0;     // where this line's ink ends
-    Fixed adjustment = 0; // how far the line is drawn above its slot
-};
-
-LineHeights lineHeights(const QTextBlockFormat& format, const QTextLine& line, qreal scaling) {
-    const qreal raw = qCeil(line.ascent() + line.descent() + line.leading());
-    LineHeights h;
-    h.height = fromReal(format.lineHeight(raw, scaling));
-    h.bottom = fromReal(format.lineHeight(line.height(), scaling));
-    const int type = format.lineHeightType();
-    if (type == QTextBlockFormat::FixedHeight)
-        h.adjustment = fromReal(line.ascent() + qMax(line.leading(), qreal(0))) - (h.height * 4) / 5;
-    else if (type == QTextBlockFormat::MinimumHeight)
-        h.adjustment = fromReal(line.height()) - h.height;
-    return h;
 }
 
 void fillBackground(QPainter* painter, const QRectF& rect, const QBrush& brush, const QPointF& origin) {
@@ -102,6 +94,8 @@ BlockLayout* BlockLayout::install(QTextEdit* edit) {
     }
     layout->view_ = edit;
     connect(edit->verticalScrollBar(), &QAbstractSlider::valueChanged, layout, &BlockLayout::prepareView);
+    edit->installEventFilter(layout); // keys and double clicks in long paragraphs
+    edit->viewport()->installEventFilter(layout);
     doc->setDocumentLayout(layout); // deletes the old layout and lays this one out
     return layout;
 }
@@ -227,6 +221,8 @@ BlockLayout::Fixed BlockLayout::contentHeight(const QTextLayout* layout,
 }
 
 BlockLayout::Fixed BlockLayout::contentsRight(const QTextBlock& block) const {
+    if (isLong(block))
+        return paragraphOf(block)->widest();
     const QTextLayout* layout = block.layout();
     Fixed right = 0;
     for (int i = 0; i < layout->lineCount(); ++i) {
@@ -234,6 +230,166 @@ BlockLayout::Fixed BlockLayout::contentsRight(const QTextBlock& block) const {
         right = qMax(right, fromReal(line.x() + line.naturalTextWidth()));
     }
     return right + marginsOf(block, block.blockFormat()).right;
+}
+
+void BlockLayout::setLongParagraphChars(int chars, int pieceChars) {
+    longParagraphChars = qMax(1, chars);
+    LongParagraph::setPieceChars(pieceChars);
+}
+
+bool BlockLayout::isLong(const QTextBlock& block) const {
+    if (block.length() - 1 <= longParagraphChars || !block.isVisible())
+        return false;
+    // A paragraph on one line cannot be cut into lines of its own: it goes whole to Qt's layout.
+    const QTextDocument* doc = document();
+    const QTextOption::WrapMode mode = doc->defaultTextOption().wrapMode();
+    return doc->pageSize().width() >= 0 && mode != QTextOption::NoWrap && mode != QTextOption::ManualWrap &&
+           !block.blockFormat().nonBreakableLines();
+}
+
+LongParagraph* BlockLayout::paragraphOf(const QTextBlock& block) const {
+    QTextBlock b = block;
+    auto* data = dynamic_cast<LongParagraphData*>(b.userData());
+    if (!data) {
+        data = new LongParagraphData(b);
+        b.setUserData(data);
+    } else if (data->paragraph->length() != b.length() - 1) {
+        data->paragraph = std::make_unique<LongParagraph>(b);
+    }
+    LongParagraph* paragraph = data->paragraph.get();
+    paragraph->setBlock(b);
+    auto* self = const_cast<BlockLayout*>(this);
+    self->updateEstimates();
+    LongParagraph::Setup setup;
+    setup.rules = rulesFor(b);
+    setup.font = document()->defaultFont();
+    setup.device = paintDevice();
+    setup.lineHeight = lineHeight_;
+    setup.charsPerLine = charsPerLine_;
+    paragraph->setSetup(setup);
+    return paragraph;
+}
+
+std::vector<std::pair<int, int>> BlockLayout::linesOf(const QTextBlock& block) {
+    std::vector<std::pair<int, int>> result;
+    if (isLong(block)) {
+        LongParagraph* paragraph = paragraphOf(block);
+        result = paragraph->allLines();
+        storeHeight(block, gapBefore(block, block.blockFormat()) + paragraph->height());
+        paragraph->updateTable(block.layout(), caretsIn(block));
+        heightChanged(spanTop(block));
+        requestFlush();
+        return result;
+    }
+    ensureLaidOut(block);
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i)
+        result.emplace_back(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+    return result;
+}
+
+// The positions in the block (from its start) of the view's caret and anchor, which Qt's own code asks the
+// block's layout about.
+std::vector<int> BlockLayout::caretsIn(const QTextBlock& block) const {
+    std::vector<int> positions;
+    if (const QTextEdit* edit = view()) {
+        const QTextCursor cursor = edit->textCursor();
+        for (const int position : {cursor.position(), cursor.anchor()})
+            if (block.contains(position))
+                positions.push_back(position - block.position());
+    }
+    return positions;
+}
+
+std::vector<std::pair<int, int>> BlockLayout::laidOutLinesOf(const QTextBlock& block) const {
+    return isLong(block) ? paragraphOf(block)->heldLines() : std::vector<std::pair<int, int>>();
+}
+
+// A long paragraph's pieces that meet [from, to] (from its block's top) are laid out and the block's height
+// stored; returns how much what lay above anchor grew.
+BlockLayout::Fixed BlockLayout::layoutLongSpan(const QTextBlock& block, Fixed from, Fixed to, Fixed anchor) {
+    LongParagraph* paragraph = paragraphOf(block);
+    const Fixed gap = gapBefore(block, block.blockFormat());
+    const Fixed top = spanTop(block);
+    const Fixed shift = paragraph->layoutSpan(from - gap, to - gap, anchor - gap);
+    const Fixed before = storedHeight(block);
+    storeHeight(block, gap + paragraph->height());
+    if (paragraph->widest() > geometry_.columnWidth)
+        noteWide(block);
+    paragraph->updateTable(block.layout(), caretsIn(block));
+    if (storedHeight(block) != before)
+        heightChanged(top);
+    return shift;
+}
+
+// Lays out the piece of a long paragraph that shows position (in the block); what grows above the view moves
+// the view by as much, outside a paint or a change.
+void BlockLayout::layoutLongAt(const QTextBlock& block, int position) {
+    LongParagraph* paragraph = paragraphOf(block);
+    const auto [pieceTop, grown] = paragraph->layoutAt(position);
+    const Fixed top = spanTop(block);
+    storeHeight(block, gapBefore(block, block.blockFormat()) + paragraph->height());
+    if (paragraph->widest() > geometry_.columnWidth)
+        noteWide(block);
+    paragraph->updateTable(block.layout(), caretsIn(block));
+    if (grown == 0)
+        return;
+    heightChanged(top);
+    if (const QTextEdit* edit = view();
+        edit && !inDraw_ && !inChange_ && top + pieceTop < fromReal(edit->verticalScrollBar()->value()))
+        pendingShift_ += grown;
+}
+
+// An edit inside one long paragraph moves its pieces with its text; any other change starts the paragraphs it
+// touches afresh.
+void BlockLayout::changeLong(const QTextBlock& first, const QTextBlock& last, int from, int removed,
+                             int added) {
+    // A new page size, width or default font asks for everything again, the text unchanged: what the lines
+    // depend on is compared by each paragraph itself.
+    if (from == 0 && removed == 0 && added == document()->characterCount())
+        return;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        auto* data = dynamic_cast<LongParagraphData*>(block.userData());
+        if (data) {
+            const int at = from - block.position();
+            const bool inside = first == last && at >= 0 && at + added <= block.length() - 1 &&
+                                data->paragraph->length() + added - removed == block.length() - 1;
+            if (inside && isLong(block))
+                data->paragraph->edited(block, at, removed, added);
+            else
+                data->paragraph = std::make_unique<LongParagraph>(block);
+        }
+        if (block == last)
+            break;
+    }
+}
+
+// What the block's lines depend on, as Qt's document layout sets up a paragraph of the root frame.
+lines::Rules BlockLayout::rulesFor(const QTextBlock& block) const {
+    const QTextDocument* doc = document();
+    lines::Rules rules;
+    rules.format = block.blockFormat();
+    const Qt::LayoutDirection direction = block.textDirection();
+    rules.ltr = direction == Qt::LeftToRight;
+    QTextOption option = doc->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setTabs(rules.format.tabPositions());
+    Qt::Alignment align = option.alignment();
+    if (rules.format.hasProperty(QTextFormat::BlockAlignment))
+        align = rules.format.alignment();
+    option.setAlignment(visualAlignment(direction, align));
+    if (rules.format.nonBreakableLines() || doc->pageSize().width() < 0)
+        option.setWrapMode(QTextOption::ManualWrap);
+    rules.option = option;
+    const Margins margins = marginsOf(block, rules.format);
+    rules.columnLeft = geometry_.left;
+    rules.columnRight = geometry_.right;
+    rules.left = geometry_.left + margins.left;
+    rules.right = geometry_.right - margins.right;
+    rules.textIndent = fromReal(rules.format.textIndent());
+    rules.marginRight = margins.right;
+    rules.scaling = deviceScale();
+    return rules;
 }
 
 // Lays the block out as Qt's document layout lays out a paragraph of the root frame with no floats beside
@@ -244,77 +400,32 @@ BlockLayout::Fixed BlockLayout::layoutBlock(QTextBlock block) {
         storeHeight(block, 0);
         return storedHeight(block) - before;
     }
-    const QTextDocument* doc = document();
+    if (isLong(block)) {
+        LongParagraph* paragraph = paragraphOf(block);
+        storeHeight(block, gapBefore(block, block.blockFormat()) + paragraph->height());
+        if (paragraph->widest() > geometry_.columnWidth)
+            noteWide(block);
+        paragraph->updateTable(block.layout(), caretsIn(block));
+        return storedHeight(block) - before;
+    }
+    if (auto* data = dynamic_cast<LongParagraphData*>(block.userData()))
+        data->paragraph = std::make_unique<LongParagraph>(block); // no longer long
     QTextLayout* layout = block.layout();
-    const QTextBlockFormat format = block.blockFormat();
-    const Qt::LayoutDirection direction = block.textDirection();
-    const bool ltr = direction == Qt::LeftToRight;
-
-    QTextOption option = doc->defaultTextOption();
-    option.setTextDirection(direction);
-    option.setTabs(format.tabPositions());
-    Qt::Alignment align = option.alignment();
-    if (format.hasProperty(QTextFormat::BlockAlignment))
-        align = format.alignment();
-    option.setAlignment(visualAlignment(direction, align));
-    if (format.nonBreakableLines() || doc->pageSize().width() < 0)
-        option.setWrapMode(QTextOption::ManualWrap);
-    layout->setTextOption(option);
-    const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
-
-    const Margins margins = marginsOf(block, format);
-    const Fixed l = geometry_.left + margins.left;
-    const Fixed r = geometry_.right - margins.right;
-    const qreal scaling = deviceScale();
-    Fixed y = 0, bottom = 0, widest = 0;
-    bool firstLine = true;
+    const lines::Rules rules = rulesFor(block);
+    layout->setTextOption(rules.option);
+    lines::LineMaker maker(*layout, rules);
     layout->beginLayout();
-    for (;;) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
-        line.setLeadingIncluded(true);
-        Fixed indent = 0;
-        if (firstLine) {
-            indent = fromReal(format.textIndent());
-            firstLine = false;
-        }
-        Fixed left = qMax(geometry_.left, l), right = qMin(geometry_.right, r);
-        if (ltr)
-            left += indent;
-        else
-            right -= indent;
-        line.setLineWidth(toReal(right - left));
-        if (fromReal(line.naturalTextWidth()) > right - left) {
-            // A line too wide for the column: Qt tries again, then breaks anywhere and widens the line.
-            line.setLineWidth(toReal(right - left));
-            if (fromReal(line.naturalTextWidth()) > right - left) {
-                if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WrapAnywhere);
-                    layout->setTextOption(option);
-                }
-                line.setLineWidth(qMax<qreal>(line.naturalTextWidth(), toReal(right - left)));
-                if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WordWrap);
-                    layout->setTextOption(option);
-                }
-            }
-        }
-        const LineHeights h = lineHeights(format, line, scaling);
-        line.setPosition(QPointF(toReal(left - geometry_.left), toReal(y - h.adjustment)));
-        bottom = y + h.bottom;
-        y += h.height;
-        widest = qMax(widest, fromReal(line.x() + line.naturalTextWidth()) + margins.right);
+    for (bool first = true; maker.next(first).isValid(); first = false) {
     }
     layout->endLayout();
-    storeHeight(block, gapBefore(block, format) + qMax(y, bottom));
-    if (widest > geometry_.columnWidth)
+    storeHeight(block, gapBefore(block, rules.format) + maker.height());
+    if (maker.widest() > geometry_.columnWidth)
         noteWide(block);
     return storedHeight(block) - before;
 }
 
 bool BlockLayout::isLaidOut(const QTextBlock& block) const {
-    return !block.isVisible() || block.layout()->lineCount() > 0;
+    return !block.isVisible() || isLong(block) || block.layout()->lineCount() > 0;
 }
 
 BlockLayout::Fixed BlockLayout::storedHeight(const QTextBlock& block) const {
@@ -372,6 +483,10 @@ void BlockLayout::coarsenUnitsIfNeeded() {
 void BlockLayout::restoreAll() {
     updateEstimates();
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (isLong(block)) {
+            layoutBlock(block);
+            continue;
+        }
         block.clearLayout();
         storeHeight(block, estimatedHeight(block));
     }
@@ -464,6 +579,10 @@ BlockLayout::Fixed BlockLayout::layoutSpan(Fixed from, Fixed to, Fixed anchor) {
         const Fixed top = spanTop(block);
         if (top > to + shift)
             break;
+        if (isLong(block)) {
+            shift += layoutLongSpan(block, from + shift - top, to + shift - top, anchor + shift - top);
+            continue;
+        }
         if (isLaidOut(block))
             continue;
         const Fixed delta = layoutBlock(block);
@@ -510,7 +629,6 @@ void BlockLayout::layoutAll() {
 }
 
 void BlockLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
-    Q_UNUSED(charsRemoved);
     QTextDocument* doc = document();
     ++inChange_;
     const Geometry before = geometry_;
@@ -526,6 +644,8 @@ void BlockLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
         last = doc->lastBlock();
     if (reflow)
         wide_.clear();
+    else
+        changeLong(first, last, from, charsRemoved, charsAdded);
     // Blocks removed or added show in the summed heights before this layout touches them.
     bool moved = totalHeight() != knownTotal_;
     knownTotal_ = totalHeight();
@@ -533,7 +653,11 @@ void BlockLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     const qint64 chars = qint64(last.position()) + last.length() - first.position();
     if (chars <= kEagerChars) {
         for (QTextBlock block = first; block.isValid(); block = block.next()) {
-            if (layoutBlock(block) != 0)
+            // A paragraph in pieces this short is laid out whole too.
+            const Fixed old = storedHeight(block);
+            if (isLong(block))
+                layoutLongSpan(block, 0, std::numeric_limits<Fixed>::max() / 4, 0);
+            if (layoutBlock(block) != 0 || storedHeight(block) != old)
                 moved = true;
             if (block == last)
                 break;
@@ -550,9 +674,13 @@ void BlockLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     } else {
         int counted = 0;
         for (QTextBlock block = first; block.isValid(); block = block.next()) {
-            block.clearLayout();
             const Fixed old = storedHeight(block);
-            storeHeight(block, estimatedHeight(block));
+            if (isLong(block)) {
+                layoutBlock(block);
+            } else {
+                block.clearLayout();
+                storeHeight(block, estimatedHeight(block));
+            }
             moved = moved || storedHeight(block) != old;
             if (++counted % 4096 == 0 && unit_ == 1 && static_cast<quint32>(doc->lineCount()) > kUnitLimit) {
                 unit_ = 64;
@@ -565,7 +693,11 @@ void BlockLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     }
     // The next block's gap depends on this one's format.
     const QTextBlock next = last.next();
-    if (next.isValid() && next.isVisible() && next.layout()->lineCount() > 0) {
+    if (next.isValid() && isLong(next)) {
+        const Fixed old = storedHeight(next);
+        layoutBlock(next);
+        moved = moved || storedHeight(next) != old;
+    } else if (next.isValid() && next.isVisible() && next.layout()->lineCount() > 0) {
         const QTextBlockFormat format = next.blockFormat();
         const Fixed old = storedHeight(next);
         storeHeight(next, gapBefore(next, format) + contentHeight(next.layout(), format));
@@ -623,12 +755,61 @@ QRectF BlockLayout::blockBoundingRect(const QTextBlock& block) const {
     if (document()->pageSize().isNull() || !block.isValid() || !block.isVisible())
         return QRectF();
     auto* self = const_cast<BlockLayout*>(this);
+    if (isLong(block)) {
+        // Qt asks next where on this block's lines the caret or the anchor is: their pieces must be there.
+        for (const int position : caretsIn(block))
+            self->layoutLongAt(block, position);
+        self->requestFlush();
+        // As the bounding rectangle of the paragraph's lines: from the leftmost line's left to the rightmost
+        // right, the first line's indent and too wide lines included.
+        const lines::Rules rules = rulesFor(block);
+        const LongParagraph* paragraph = paragraphOf(block);
+        Fixed left = rules.left - rules.columnLeft;
+        if (rules.ltr && rules.textIndent < 0)
+            left += rules.textIndent;
+        const Fixed right = qMax(rules.right - rules.columnLeft, paragraph->widest() - rules.marginRight);
+        return QRectF(place(block), QSizeF(toReal(right - left), toReal(paragraph->height())));
+    }
     self->ensureLaidOut(block);
     self->requestFlush();
     const QTextLayout* layout = block.layout();
     QRectF rect = layout->boundingRect();
     rect.moveTopLeft(place(block));
     return rect;
+}
+
+// A hit on a long paragraph, as Qt's hit test finds it on a paragraph's lines.
+int BlockLayout::hitLong(const QTextBlock& block, const QPointF& point, Qt::HitTestAccuracy accuracy) {
+    LongParagraph* paragraph = paragraphOf(block);
+    const QPointF origin = place(block);
+    const qreal py = toReal(fromReal(point.y()));
+    const qreal top = origin.y();
+    if (py < top - block.blockFormat().topMargin())
+        return accuracy == Qt::ExactHit ? -1 : block.position();
+    if (py > top + toReal(paragraph->height()))
+        return accuracy == Qt::ExactHit ? -1 : block.position() + block.length();
+    const LongParagraph::Line line = paragraph->lineAtY(fromReal(py - top));
+    paragraph->updateTable(block.layout(), caretsIn(block));
+    storeHeight(block, gapBefore(block, block.blockFormat()) + paragraph->height());
+    if (!line.isValid())
+        return accuracy == Qt::ExactHit ? -1 : block.position();
+    const QRectF lineRect = line.line.naturalTextRect().translated(origin.x(), top + toReal(line.top));
+    const qreal px = toReal(fromReal(point.x()));
+    int offset;
+    bool exact = false;
+    if (lineRect.top() > py) {
+        offset = line.start;
+    } else if (lineRect.bottom() <= py) {
+        offset = line.end;
+    } else {
+        exact = lineRect.left() <= px && lineRect.right() >= px;
+        offset = line.offset + line.line.xToCursor(px - origin.x(), accuracy == Qt::ExactHit
+                                                                        ? QTextLine::CursorOnCharacter
+                                                                        : QTextLine::CursorBetweenCharacters);
+    }
+    if (accuracy == Qt::ExactHit && !exact)
+        return -1;
+    return block.position() + offset;
 }
 
 int BlockLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
@@ -640,6 +821,12 @@ int BlockLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) con
         block = blockAt(y);
     }
     self->requestFlush();
+
+    if (isLong(block)) {
+        const int position = self->hitLong(block, point, accuracy);
+        self->requestFlush();
+        return position < 0 ? -1 : qBound(0, position, document()->rootFrame()->lastPosition());
+    }
 
     enum Hit { Before, After, Inside, Exact };
     Hit hit = Before;
@@ -708,6 +895,24 @@ void BlockLayout::draw(QPainter* painter, const PaintContext& context) {
             break;
         if (!block.isVisible())
             continue;
+        if (isLong(block)) {
+            const Fixed top = spanTop(block);
+            layoutLongSpan(block, from - top, to - top, 0);
+            LongParagraph* paragraph = paragraphOf(block);
+            const QPointF origin = place(block);
+            const QRectF rect(origin, QSizeF(toReal(geometry_.columnWidth), toReal(paragraph->height())));
+            const QBrush fill = block.blockFormat().background();
+            if (fill != Qt::NoBrush)
+                fillBackground(painter, clip.isValid() ? (rect & clip) : rect, fill, origin);
+            const Fixed contentTop = fromReal(origin.y());
+            paragraph->forEachLaidOut(
+                from - contentTop, to - contentTop, [&](const LongParagraph::Shown& piece) {
+                    piece.layout->setPosition(QPointF(origin.x(), origin.y() + toReal(piece.top)));
+                    drawLayout(painter, context, block, piece.layout, piece.offset, piece.start,
+                               piece.end == block.length() - 1 ? block.length() : piece.end, blockClip);
+                });
+            continue;
+        }
         ensureLaidOut(block);
         place(block);
         drawBlock(painter, context, block, blockClip);
@@ -737,9 +942,17 @@ void BlockLayout::drawBlock(QPainter* painter, const PaintContext& context, cons
             fillBackground(painter, area, background, rect.topLeft());
     }
 
+    drawLayout(painter, context, block, layout, 0, 0, block.length(), clip);
+}
+
+// Draws a layout of the block's text (the block's own, or a piece of a long paragraph: offset is where its
+// text begins in the block, and it shows the block's positions [from, to)): the selections that touch it,
+// its text in the palette's text colour, and the caret.
+void BlockLayout::drawLayout(QPainter* painter, const PaintContext& context, const QTextBlock& block,
+                             QTextLayout* layout, int offset, int from, int to, const QRectF& clip) const {
     QList<QTextLayout::FormatRange> selections;
-    const int start = block.position();
-    const int length = block.length();
+    const int start = block.position() + offset;
+    const int length = block.length() - offset;
     for (const Selection& range : context.selections) {
         const int selStart = range.cursor.selectionStart() - start;
         const int selEnd = range.cursor.selectionEnd() - start;
@@ -753,8 +966,13 @@ void BlockLayout::drawBlock(QPainter* painter, const PaintContext& context, cons
                    range.format.hasProperty(QTextFormat::FullWidthSelection) &&
                    block.contains(range.cursor.position())) {
             // A full-width selection needs only a position to name its line.
+            const int at = range.cursor.position() - block.position();
+            if (at < from || at >= to)
+                continue;
             QTextLayout::FormatRange o;
-            const QTextLine line = layout->lineForTextPosition(range.cursor.position() - start);
+            const QTextLine line = layout->lineForTextPosition(at - offset);
+            if (!line.isValid())
+                continue;
             o.start = line.textStart();
             o.length = line.textLength();
             if (o.start + o.length == length - 1)
@@ -767,9 +985,11 @@ void BlockLayout::drawBlock(QPainter* painter, const PaintContext& context, cons
     const QPen oldPen = painter->pen();
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, QPointF(0, 0), selections, clip);
-    const int caret = context.cursorPosition;
-    if ((caret >= start && caret < start + length) || (caret < -1 && !layout->preeditAreaText().isEmpty())) {
-        const int position = caret < -1 ? layout->preeditAreaPosition() - (caret + 2) : caret - start;
+    const int caret = context.cursorPosition - block.position();
+    if (caret >= from && caret < to) {
+        layout->drawCursor(painter, QPointF(0, 0), caret - offset, cursorWidth_);
+    } else if (offset == 0 && caret < -1 - block.position() && !layout->preeditAreaText().isEmpty()) {
+        const int position = layout->preeditAreaPosition() - (context.cursorPosition + 2);
         layout->drawCursor(painter, QPointF(0, 0), position, cursorWidth_);
     }
     painter->setPen(oldPen);

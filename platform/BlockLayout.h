@@ -11,21 +11,36 @@
 // their rectangle); when estimates above the view turn exact, the view is moved by the difference so that
 // what it shows stays still.
 //
+// A paragraph too long to lay out at once (see LongParagraph) is laid out in pieces the same way; its own
+// QTextLayout then only answers Qt's caret code, and the keys and double clicks whose moves Qt would make on
+// that layout are taken over (BlockLayoutNavigation.cpp).
+//
 // Not supported, because the editor never makes them: tables and other child frames (laid out as plain
 // paragraphs), floats, inline images, list markers and pagination (pageCount counts page heights).
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+class QInputMethodQueryEvent;
+class QKeyEvent;
 class QTextEdit;
 class QTextLayout;
 
 namespace platform {
+
+class LongParagraph;
+
+namespace lines {
+struct Rules;
+}
 
 class BlockLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
@@ -49,13 +64,24 @@ public:
     int cursorWidth() const { return cursorWidth_; }
     void setCursorWidth(int width);
 
-    // Whether the block has its own layout (true) or an estimated height (false).
+    // Whether the block has its own layout (true) or an estimated height (false). A long paragraph counts
+    // as laid out: its pieces carry their own estimates.
     bool isLaidOut(const QTextBlock& block) const;
     // Lays out every block that is still estimated.
     void layoutAll();
 
+    // Whether the block is laid out in pieces (see LongParagraph): a paragraph longer than a number of
+    // characters that tests may lower.
+    bool isLong(const QTextBlock& block) const;
+    static void setLongParagraphChars(int chars, int pieceChars = 4096);
+    // The block's lines as (start, length), laid out from its first: for tests.
+    std::vector<std::pair<int, int>> linesOf(const QTextBlock& block);
+    // Those of a long paragraph's lines that are laid out now, laying out nothing more: for tests.
+    std::vector<std::pair<int, int>> laidOutLinesOf(const QTextBlock& block) const;
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     using Fixed = std::int64_t; // 1/64 pixel, as Qt's own layout counts
@@ -82,6 +108,12 @@ private:
     void updateGeometry();
     void updateEstimates();
     Fixed estimatedHeight(const QTextBlock& block) const;
+    lines::Rules rulesFor(const QTextBlock& block) const;
+    LongParagraph* paragraphOf(const QTextBlock& block) const;
+    std::vector<int> caretsIn(const QTextBlock& block) const;
+    Fixed layoutLongSpan(const QTextBlock& block, Fixed from, Fixed to, Fixed anchor);
+    void layoutLongAt(const QTextBlock& block, int position);
+    void changeLong(const QTextBlock& first, const QTextBlock& last, int from, int removed, int added);
     Fixed layoutBlock(QTextBlock block);
     Fixed gapBefore(const QTextBlock& block, const QTextBlockFormat& format) const;
     Fixed contentHeight(const QTextLayout* layout, const QTextBlockFormat& format) const;
@@ -109,6 +141,29 @@ private:
 
     void drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
                    const QRectF& clip) const;
+    void drawLayout(QPainter* painter, const PaintContext& context, const QTextBlock& block,
+                    QTextLayout* layout, int offset, int from, int to, const QRectF& clip) const;
+    int hitLong(const QTextBlock& block, const QPointF& point, Qt::HitTestAccuracy accuracy);
+
+    // A line as shown, in a block's own layout or a piece of a long paragraph.
+    struct ShownLine {
+        QTextBlock block;
+        QTextLine line;
+        int offset = 0; // the document position of its layout's first character
+        int start = 0;  // the document positions of its first character
+        int end = 0;    // and of the next line's
+        qreal top = 0;  // where its layout is placed
+        bool first = false;
+        bool last = false;
+        bool isValid() const { return line.isValid(); }
+    };
+    ShownLine shownLineAt(int position);
+    ShownLine shownLineBeside(const ShownLine& line, bool below);
+    bool involvesLong(const QTextCursor& cursor) const;
+    bool moveVertically(QTextCursor& cursor, bool down, QTextCursor::MoveMode mode);
+    void movePage(QTextEdit* edit, bool down, QTextCursor::MoveMode mode);
+    bool keyInLong(QTextEdit* edit, QKeyEvent* key);
+    bool inputMethodQuery(QTextEdit* edit, QInputMethodQueryEvent* query);
 
     QPointer<QTextEdit> view_;
     Geometry geometry_;
@@ -132,6 +187,9 @@ private:
     int inChange_ = 0;
     bool preparing_ = false;
     bool flushing_ = false;
+    qreal desiredX_ = 0; // the x a run of moves up and down keeps, and where it left the caret
+    int desiredXAt_ = -1;
+    const QTextDocument* desiredXFor_ = nullptr;
 };
 
 } // namespace platform

@@ -1,8 +1,9 @@
 #include "platform/DeviceContext.h"
 
+#include "platform/CupsQueue.h"
+
 #include <QPageLayout>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace platform {
 
@@ -53,13 +54,24 @@ HDC CreateDCA(const QString& driverName, const QString& deviceName) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         return std::make_shared<MeasuringContext>(std::move(printer));
     }
-    if (driverName == kCupsDriver) {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(deviceName);
-        if (info.isNull())
+    if (driverName == kCupsDriver && !deviceName.isEmpty()) {
+        const std::optional<CupsQueue> queue = findCupsQueue(deviceName);
+        std::unique_ptr<QPrinter> printer =
+            queue ? pdfPrinter(queue->paper, queue->unprintableTwips) : nullptr;
+        if (!printer)
             return nullptr;
-        return std::make_shared<MeasuringContext>(std::make_unique<QPrinter>(info, QPrinter::HighResolution));
+        return std::make_shared<MeasuringContext>(std::move(printer));
     }
     return nullptr;
+}
+
+std::unique_ptr<QPrinter> pdfPrinter(const QPageSize& paper, const QMarginsF& unprintableTwips) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    const QMarginsF points = unprintableTwips / 20.0;
+    if (!printer->setPageLayout(QPageLayout(paper, QPageLayout::Portrait, points, QPageLayout::Point)))
+        return nullptr;
+    return printer;
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 // Device contexts of printers: a page of a print document being drawn, or a printer's device with its
 // default settings for measuring (CreateDCA). A handle is shared; an empty one is the null handle.
 
+#include <QMarginsF>
+#include <QPageSize>
 #include <QString>
 
 #include <cstdint>
@@ -45,6 +47,11 @@ inline const QString kPdfDriver = QStringLiteral("PDF");
 
 // A new context for the named printer with its default settings; null where there is no such printer.
 HDC CreateDCA(const QString& driverName, const QString& deviceName);
+
+// What every page is drawn on: PDF at 1200 pixels per inch, on paper whose printable area lies
+// unprintableTwips (left, top, right, bottom) inside its edges. The page is the whole paper, so a position on
+// it is a position on the sheet. Null where the paper cannot hold that printable area.
+std::unique_ptr<QPrinter> pdfPrinter(const QPageSize& paper, const QMarginsF& unprintableTwips);
 
 // The records of the format-range window message; rectangles in twips, positions as Text counts them.
 struct RECT {

@@ -25,9 +25,8 @@ void toLfLineEnds(QString& text) {
     text.truncate(out);
 }
 
-void toCrLfLineEnds(QString& text, QChar separator, qsizetype count) {
-    if (count < 0)
-        count = text.count(separator);
+namespace {
+template <class IsSeparator> void crLfFromTheBack(QString& text, IsSeparator isSeparator, qsizetype count) {
     if (count == 0)
         return;
     const qsizetype total = text.size() + count;
@@ -37,7 +36,7 @@ void toCrLfLineEnds(QString& text, QChar separator, qsizetype count) {
     QChar* data = text.data();
     for (; count > 0; --count) {
         qsizetype at = end - 1;
-        while (at >= 0 && data[at] != separator)
+        while (at >= 0 && !isSeparator(data[at]))
             --at;
         if (at < 0)
             break; // fewer separators than expected
@@ -52,6 +51,21 @@ void toCrLfLineEnds(QString& text, QChar separator, qsizetype count) {
         std::memmove(data + end, data + out, static_cast<size_t>(total - out) * sizeof(QChar));
         text.resize(end + total - out);
     }
+}
+} // namespace
+
+void toCrLfLineEnds(QString& text, QChar separator, qsizetype count) {
+    if (count < 0)
+        count = text.count(separator);
+    crLfFromTheBack(
+        text, [separator](QChar c) { return c == separator; }, count);
+}
+
+void toCrLfLineEnds(QString& text, QChar separator, QChar otherSeparator, qsizetype count) {
+    if (count < 0)
+        count = text.count(separator) + text.count(otherSeparator);
+    crLfFromTheBack(
+        text, [separator, otherSeparator](QChar c) { return c == separator || c == otherSeparator; }, count);
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/Printer.h"
 
+#include "platform/CupsQueue.h"
 #include "platform/Failure.h"
 #include "platform/Twips.h"
 
@@ -10,11 +11,10 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
-#include <QProcess>
 #include <QTemporaryFile>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace platform {
@@ -50,7 +50,7 @@ struct Printer::Device {
     std::unique_ptr<QPrinter> printer; // always writes PDF, into spoolFile
     QString driverName;
     QString deviceName;
-    QString cupsPrinter; // where EndDoc sends the document; empty: to pdfFile
+    std::optional<CupsQueue> queue; // where EndDoc sends the document; none: to pdfFile
     QString pdfFile;
 
     std::unique_ptr<QPainter> painter;
@@ -98,29 +98,22 @@ Printer::Device& Printer::device() {
     if (device_)
         return *device_;
     auto device = std::make_shared<Device>();
-    device->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    device->printer->setOutputFormat(QPrinter::PdfFormat);
     if (!target_.pdfFile.isEmpty()) {
-        const QMarginsF margins = target_.unprintableTwips / 20.0; // points
-        if (!device->printer->setPageLayout(
-                QPageLayout(target_.paper, QPageLayout::Portrait, margins, QPageLayout::Point)))
-            printerError();
+        device->printer = pdfPrinter(target_.paper, target_.unprintableTwips);
         device->driverName = kPdfDriver;
         device->deviceName = target_.pdfFile;
         device->pdfFile = target_.pdfFile;
     } else {
-        const QPrinterInfo info = target_.printerName.isEmpty()
-                                      ? QPrinterInfo::defaultPrinter()
-                                      : QPrinterInfo::printerInfo(target_.printerName);
-        if (info.isNull())
+        device->queue = findCupsQueue(target_.printerName);
+        if (!device->queue)
             throw Failure(kDeviceUnavailable, QStringLiteral("Device unavailable"));
-        const QPrinter system(info, QPrinter::HighResolution);
-        device->printer->setResolution(system.resolution());
-        device->printer->setPageLayout(system.pageLayout());
+        // The pages are laid out on the queue's default media, with its printable area where the queue says.
+        device->printer = pdfPrinter(device->queue->paper, device->queue->unprintableTwips);
         device->driverName = kCupsDriver;
-        device->deviceName = info.printerName();
-        device->cupsPrinter = info.printerName();
+        device->deviceName = device->queue->name;
     }
+    if (!device->printer)
+        printerError();
     device_ = std::move(device);
     return *device_;
 }
@@ -246,10 +239,8 @@ void Printer::EndDoc() {
     const std::shared_ptr<Device> d = std::move(device_);
     d->painter->end();
     bool delivered = false;
-    if (!d->cupsPrinter.isEmpty()) {
-        delivered = QProcess::execute(QStringLiteral("lp"),
-                                      {QStringLiteral("-d"), d->cupsPrinter, QStringLiteral("-t"),
-                                       QStringLiteral("Zendry"), QStringLiteral("--"), d->spoolFile}) == 0;
+    if (d->queue) {
+        delivered = printPdfFile(*d->queue, d->spoolFile, QStringLiteral("Zendry"));
     } else {
         // A rename replaces the old file whole: nobody sees a half-written PDF.
         std::error_code error;

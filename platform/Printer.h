@@ -1,9 +1,10 @@
 #pragma once
 
 // The form engine's printer object over QPrinter. Its first output begins a print document and its first
-// page. A document is drawn into a temporary PDF file; EndDoc hands it to the printer (through CUPS) or
-// puts it in place of the target PDF file, and KillDoc throws it away, so a cancelled document never
-// prints. Where there is no printer, every member that needs one raises a Failure.
+// page. A document is drawn into a temporary PDF file of whole pages, on the queue's default media; EndDoc
+// hands it to the CUPS queue as one job (or puts it in place of the target PDF file), and KillDoc throws it
+// away, so a cancelled document never reaches the queue. Where there is no printer, every member that needs
+// one raises a Failure; so does EndDoc when the scheduler refuses the job or the queue is gone.
 
 #include "platform/DeviceContext.h"
 #include "platform/PrinterTarget.h"

@@ -2,13 +2,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -18,11 +24,15 @@ namespace platform {
 namespace {
 
 // The one subtree this platform keeps: everything else under HKEY_CURRENT_USER is read-only and empty.
-const QString kAppKey = QStringLiteral("software\\tamrel\\zendry");
-const QString kKeyMarker = QStringLiteral("%key"); // never the encoding of a value name: those escape '%'
+const QStringList kAppKey = {QStringLiteral("Software"), QStringLiteral("Tamrel"), QStringLiteral("Zendry")};
+
+// Names of our own inside the file. None is the spelling of a key or value name, since those escape '%'.
+const QString kKeyMarker = QStringLiteral("%key");  // a key created without values
+const QString kRootGroup = QStringLiteral("%root"); // the values of the program's key itself
+const QString kDefaultValue = QStringLiteral("%default");
 
 struct OpenKey {
-    QString path; // below the app key, folded to lower case; "" for the app key itself
+    QString path; // below the app key, as the caller spelt it; "" for the app key itself
     bool inStore; // false for an ancestor of the app key or a root: it exists but holds nothing
     bool writable;
 };
@@ -41,35 +51,53 @@ bool isRoot(HKEY root) {
     return root >= HKEY_CLASSES_ROOT && root <= HKEY_DYN_DATA;
 }
 
-// A group or key name for QSettings, which treats '/' and '\' as separators and compares case-sensitively.
+QString fold(const QString& name) {
+    return name.toCaseFolded();
+}
+
+// A key or value name for QSettings, in its own case. QSettings escapes the space, '%' and '\' in the file
+// itself, but takes '/' as its separator, so '/' and the '%' of this escape are escaped here.
 QString encodeName(const QString& name) {
     if (name.isEmpty())
-        return QStringLiteral("%default");
-    return QString::fromLatin1(name.toLower().toUtf8().toPercentEncoding(" "));
+        return kDefaultValue;
+    QString encoded;
+    encoded.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == QLatin1Char('%'))
+            encoded += QLatin1String("%25");
+        else if (c == QLatin1Char('/'))
+            encoded += QLatin1String("%2F");
+        else
+            encoded += c;
+    }
+    return encoded;
 }
 
-QString groupOf(const QString& path) {
-    return path.isEmpty() ? QStringLiteral("%root") : encodeName(path);
-}
-
-// Normalises a subkey: folded, separators single, no leading or trailing backslash.
-QString normalise(const QString& subKey) {
-    QStringList parts = subKey.toLower().split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+// One group a key, named by its path below the program's key; subkeys are separated by '\' as in the path.
+QString groupOf(const QString& below) {
+    if (below.isEmpty())
+        return kRootGroup;
+    QStringList parts = below.split(QLatin1Char('\\'));
+    for (QString& part : parts)
+        part = encodeName(part);
     return parts.join(QLatin1Char('\\'));
 }
 
 enum class Place { InStore, Ancestor, Outside };
 
-Place locate(HKEY root, const QString& path, QString* below) {
+// Where a subkey lies; for one of the store, its path below the program's key goes to below.
+Place locate(HKEY root, const QString& subKey, QString* below) {
+    const QStringList parts = subKey.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     if (root != HKEY_CURRENT_USER)
-        return path.isEmpty() ? Place::Ancestor : Place::Outside;
-    if (path == kAppKey || path.startsWith(kAppKey + QLatin1Char('\\'))) {
-        *below = path.mid(kAppKey.size() + 1);
-        return Place::InStore;
-    }
-    if (path.isEmpty() || kAppKey.startsWith(path + QLatin1Char('\\')))
+        return parts.isEmpty() ? Place::Ancestor : Place::Outside;
+    const qsizetype shared = std::min(parts.size(), kAppKey.size());
+    for (qsizetype i = 0; i < shared; ++i)
+        if (parts[i].compare(kAppKey[i], Qt::CaseInsensitive) != 0)
+            return Place::Outside;
+    if (parts.size() < kAppKey.size())
         return Place::Ancestor;
-    return Place::Outside;
+    *below = parts.mid(kAppKey.size()).join(QLatin1Char('\\'));
+    return Place::InStore;
 }
 
 long statusOf(const QSettings& settings) {
@@ -82,6 +110,160 @@ long statusOf(const QSettings& settings) {
         return ERROR_BADDB;
     }
     return ERROR_BADDB;
+}
+
+// One value or marker of the file, under the spellings the file gives it.
+struct Entry {
+    QString group;
+    QString name;
+    QString text;
+    bool marker = false;
+};
+
+// The file's keys by their names folded, so that every spelling of one name is found together.
+struct Contents {
+    QHash<QString, QList<Entry>> groups;
+    QSet<QString> parents; // folded paths of the keys above some group: they exist as the registry's do
+
+    bool exists(const QString& below) const {
+        if (below.isEmpty())
+            return true;
+        const QString folded = fold(groupOf(below));
+        return groups.contains(folded) || parents.contains(folded);
+    }
+    void addParentsOf(const QString& foldedGroup) {
+        for (qsizetype at = foldedGroup.lastIndexOf(QLatin1Char('\\')); at > 0;
+             at = foldedGroup.lastIndexOf(QLatin1Char('\\'), at - 1))
+            parents.insert(foldedGroup.left(at));
+    }
+};
+
+Contents contentsOf(const QSettings& settings) {
+    Contents contents;
+    const QString root = fold(kRootGroup);
+    for (const QString& key : settings.allKeys()) {
+        // Ours have one group and a name; anything else (a hand-made [General] or [a\b]) is not a key of
+        // ours.
+        const qsizetype slash = key.indexOf(QLatin1Char('/'));
+        if (slash <= 0 || slash == key.size() - 1 || key.indexOf(QLatin1Char('/'), slash + 1) >= 0)
+            continue;
+        Entry entry{key.left(slash), key.mid(slash + 1), QString(), false};
+        entry.marker = fold(entry.name) == kKeyMarker;
+        if (!entry.marker) {
+            const QVariant value = settings.value(key);
+            if (!value.isValid())
+                continue;
+            // Commas outside quotes make a list; it reads as the text QSettings writes back for it.
+            entry.text = value.typeId() == QMetaType::QStringList
+                             ? value.toStringList().join(QLatin1String(", "))
+                             : value.toString();
+        }
+        const QString group = fold(entry.group);
+        contents.groups[group].append(std::move(entry));
+        if (group != root)
+            contents.addParentsOf(group);
+    }
+    return contents;
+}
+
+// Of several spellings of one name, the caller's own counts; of the others, the first in character order
+// (capitals before small letters). Only a hand-made file holds more than one: every store keeps one.
+bool ranksBefore(const Entry& a, const Entry& b, const QString& group, const QString& name) {
+    const auto rank = [&](const Entry& e) {
+        return std::tuple(e.group != group, e.name != name, e.group, e.name);
+    };
+    return rank(a) < rank(b);
+}
+
+const Entry* findValue(const Contents& contents, const QString& group, const QString& name) {
+    const auto it = contents.groups.constFind(fold(group));
+    if (it == contents.groups.cend())
+        return nullptr;
+    const Entry* best = nullptr;
+    for (const Entry& entry : *it)
+        if (!entry.marker && entry.name.compare(name, Qt::CaseInsensitive) == 0 &&
+            (!best || ranksBefore(entry, *best, group, name)))
+            best = &entry;
+    return best;
+}
+
+// How the program spells the names it has used in the settings file, the spelling of its last write winning
+// over that of a read: every store writes them so.
+struct Spellings {
+    QString path;                   // the file they were used in; another one starts afresh
+    QHash<QString, QString> groups; // folded group -> group
+    QHash<QString, QString> values; // folded group '/' folded name -> name
+
+    void useFile(const QString& file) {
+        if (file != path)
+            *this = Spellings{file, {}, {}};
+    }
+    void noteGroup(const QString& group, bool written) { note(groups, fold(group), group, written); }
+    void noteValue(const QString& group, const QString& name, bool written) {
+        note(values, fold(group) + QLatin1Char('/') + fold(name), name, written);
+    }
+
+private:
+    static void note(QHash<QString, QString>& table, const QString& key, const QString& spelling,
+                     bool written) {
+        if (written || !table.contains(key))
+            table.insert(key, spelling);
+    }
+};
+
+Spellings& spellings() {
+    static Spellings known;
+    return known;
+}
+
+// Puts the whole file into the form the program writes: one spelling of every name, the program's where it
+// has used the name, and a marker only on a key that holds nothing else. Every removal comes before any
+// write, so that a QSettings that ignores case (Windows) does not remove a new spelling with an old one.
+void tidy(QSettings& settings, const Contents& contents) {
+    const Spellings& known = spellings();
+    const QString root = fold(kRootGroup);
+    QList<std::pair<QString, QString>> writes;
+    for (auto it = contents.groups.cbegin(); it != contents.groups.cend(); ++it) {
+        const QList<Entry>& entries = it.value();
+        QString group = known.groups.value(it.key());
+        QMap<QString, QList<const Entry*>> byName;
+        int markers = 0;
+        for (const Entry& entry : entries) {
+            if (!known.groups.contains(it.key()) && (group.isEmpty() || entry.group < group))
+                group = entry.group;
+            if (entry.marker)
+                ++markers;
+            else
+                byName[fold(entry.name)].append(&entry);
+        }
+        const bool needsMarker = byName.isEmpty() && it.key() != root && !contents.parents.contains(it.key());
+        bool rewrite = markers > (needsMarker ? 1 : 0);
+        QList<std::pair<QString, QString>> values;
+        for (auto named = byName.cbegin(); named != byName.cend(); ++named) {
+            QString name = known.values.value(it.key() + QLatin1Char('/') + named.key());
+            if (name.isEmpty())
+                for (const Entry* entry : named.value())
+                    if (name.isEmpty() || entry->name < name)
+                        name = entry->name;
+            const Entry* winner = nullptr;
+            for (const Entry* entry : named.value())
+                if (!winner || ranksBefore(*entry, *winner, group, name))
+                    winner = entry;
+            rewrite = rewrite || named.value().size() > 1 || winner->name != name;
+            values.append({group + QLatin1Char('/') + name, winner->text});
+        }
+        for (const Entry& entry : entries)
+            rewrite = rewrite || entry.group != group;
+        if (!rewrite)
+            continue;
+        for (const Entry& entry : entries)
+            settings.remove(entry.group + QLatin1Char('/') + entry.name);
+        writes += values;
+        if (needsMarker)
+            writes.append({group + QLatin1Char('/') + kKeyMarker, QStringLiteral("1")});
+    }
+    for (const auto& [key, text] : writes)
+        settings.setValue(key, text);
 }
 
 // What tells one version of the settings file from another. QSettings saves through a new file, so every
@@ -127,9 +309,10 @@ FileIdentity identityOf(const QString& path) {
 // Reading a value would otherwise open and parse the whole file for each key looked at; the file as last
 // read serves until it changes.
 struct ReadStore {
+    bool valid = false;
     QString path;
     FileIdentity identity;
-    std::unique_ptr<QSettings> settings;
+    Contents contents;
 };
 
 ReadStore& readStore() {
@@ -137,26 +320,33 @@ ReadStore& readStore() {
     return store;
 }
 
-const QSettings& storeForReading() {
+const Contents& contentsForReading() {
     ReadStore& store = readStore();
     const QString path = RegistryFilePath();
+    spellings().useFile(path);
     const FileIdentity now = identityOf(path); // before reading, so that a change during the read is seen
-    if (!store.settings || store.path != path || !(store.identity == now)) {
-        store.settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (!store.valid || store.path != path || !(store.identity == now)) {
+        store.contents = contentsOf(QSettings(path, QSettings::IniFormat));
         store.path = path;
         store.identity = now;
+        store.valid = true;
     }
-    return *store.settings;
+    return store.contents;
 }
 
-// A store for changes; the next read takes the file afresh.
-std::unique_ptr<QSettings> openStore() {
-    readStore().settings.reset();
-    return std::make_unique<QSettings>(RegistryFilePath(), QSettings::IniFormat);
-}
+// The file opened for a change, with what it holds; the next read takes the file afresh.
+struct WriteStore {
+    std::unique_ptr<QSettings> settings;
+    Contents contents;
+};
 
-bool keyExists(const QSettings& store, const QString& below) {
-    return below.isEmpty() || store.contains(groupOf(below) + QLatin1Char('/') + kKeyMarker);
+WriteStore openStore() {
+    readStore().valid = false;
+    const QString path = RegistryFilePath();
+    spellings().useFile(path);
+    WriteStore store{std::make_unique<QSettings>(path, QSettings::IniFormat), {}};
+    store.contents = contentsOf(*store.settings);
+    return store;
 }
 
 HKEY remember(OpenKey key) {
@@ -171,12 +361,11 @@ std::optional<long> openOutsideStore(HKEY root, const QString& subKey, HKEY* res
                                      QString* below) {
     if (!isRoot(root) || !result)
         return ERROR_INVALID_HANDLE;
-    const QString path = normalise(subKey);
-    switch (locate(root, path, below)) {
+    switch (locate(root, subKey, below)) {
     case Place::Outside:
         return outsideStatus;
     case Place::Ancestor:
-        *result = remember({path, false, false});
+        *result = remember({QString(), false, false});
         return ERROR_SUCCESS;
     case Place::InStore:
         break;
@@ -197,20 +386,22 @@ long RegCreateKeyA(HKEY root, const QString& subKey, HKEY* result) {
     QString below;
     if (const auto status = openOutsideStore(root, subKey, result, ERROR_ACCESS_DENIED, &below))
         return *status;
-    auto store = openStore();
-    if (store->status() == QSettings::AccessError)
+    WriteStore store = openStore();
+    if (store.settings->status() == QSettings::AccessError)
         return ERROR_ACCESS_DENIED;
     if (!QDir().mkpath(QFileInfo(RegistryFilePath()).absolutePath()))
         return ERROR_ACCESS_DENIED;
-    // Every missing parent comes into being with the key, as the registry's do.
-    QStringList parts = below.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-    for (int i = 1; i <= parts.size(); ++i) {
-        const QString key = groupOf(parts.mid(0, i).join(QLatin1Char('\\'))) + QLatin1Char('/') + kKeyMarker;
-        if (!store->contains(key))
-            store->setValue(key, 1);
+    const QString group = groupOf(below);
+    if (!below.isEmpty())
+        spellings().noteGroup(group, true);
+    // A key that holds nothing needs a marker to exist; its parents exist through it, as the registry's do.
+    if (!store.contents.exists(below)) {
+        store.contents.addParentsOf(fold(group));
+        tidy(*store.settings, store.contents);
+        store.settings->setValue(group + QLatin1Char('/') + kKeyMarker, QStringLiteral("1"));
     }
-    store->sync();
-    if (long status = statusOf(*store); status != ERROR_SUCCESS)
+    store.settings->sync();
+    if (long status = statusOf(*store.settings); status != ERROR_SUCCESS)
         return status;
     *result = remember({below, true, true});
     return ERROR_SUCCESS;
@@ -220,8 +411,10 @@ long RegOpenKeyExA(HKEY root, const QString& subKey, std::uint32_t, std::uint32_
     QString below;
     if (const auto status = openOutsideStore(root, subKey, result, ERROR_FILE_NOT_FOUND, &below))
         return *status;
-    if (!keyExists(storeForReading(), below))
+    if (!contentsForReading().exists(below))
         return ERROR_FILE_NOT_FOUND;
+    if (!below.isEmpty())
+        spellings().noteGroup(groupOf(below), false);
     *result = remember({below, true, (access & KEY_WRITE) == KEY_WRITE});
     return ERROR_SUCCESS;
 }
@@ -235,14 +428,28 @@ long RegSetValueExA(HKEY key, const QString& valueName, std::uint32_t, std::uint
         return ERROR_INVALID_PARAMETER;
     if (!it->second.writable || !it->second.inStore)
         return ERROR_ACCESS_DENIED;
-    auto store = openStore();
-    if (!keyExists(*store, it->second.path))
+    WriteStore store = openStore();
+    if (!store.contents.exists(it->second.path))
         return ERROR_FILE_NOT_FOUND;
+    const QString group = groupOf(it->second.path);
+    const QString name = encodeName(valueName);
+    const QString text = data.left(static_cast<int>(count));
+    spellings().noteGroup(group, true);
+    spellings().noteValue(group, name, true);
+
+    // The new value goes in first, so that tidying drops the other spellings of its name rather than it.
+    QList<Entry>& entries = store.contents.groups[fold(group)];
+    auto same = std::find_if(entries.begin(), entries.end(),
+                             [&](const Entry& e) { return e.group == group && e.name == name; });
+    if (same == entries.end())
+        entries.append({group, name, text, false});
+    else
+        same->text = text;
+    tidy(*store.settings, store.contents);
     // The registry's copy of a key is written at once, so that another editor sees it and a crash loses none.
-    store->setValue(groupOf(it->second.path) + QLatin1Char('/') + encodeName(valueName),
-                    data.left(static_cast<int>(count)));
-    store->sync();
-    return statusOf(*store);
+    store.settings->setValue(group + QLatin1Char('/') + name, text);
+    store.settings->sync();
+    return statusOf(*store.settings);
 }
 
 long RegQueryValueExA(HKEY key, const QString& valueName, std::uint32_t, std::uint32_t* type, QString& buffer,
@@ -252,11 +459,13 @@ long RegQueryValueExA(HKEY key, const QString& valueName, std::uint32_t, std::ui
         return ERROR_INVALID_HANDLE;
     if (!it->second.inStore)
         return ERROR_FILE_NOT_FOUND;
-    const QVariant value =
-        storeForReading().value(groupOf(it->second.path) + QLatin1Char('/') + encodeName(valueName));
-    if (!value.isValid())
+    const QString group = groupOf(it->second.path);
+    const QString name = encodeName(valueName);
+    const Entry* value = findValue(contentsForReading(), group, name);
+    if (!value)
         return ERROR_FILE_NOT_FOUND;
-    const QString text = value.toString();
+    spellings().noteValue(group, name, false);
+    const QString& text = value->text;
     const auto needed = static_cast<std::uint32_t>(text.size() + 1);
     if (type)
         *type = REG_SZ;

@@ -1,9 +1,10 @@
 #pragma once
 
 // The registry functions, over a settings file. Keys below HKEY_CURRENT_USER\Software\Tamrel\Zendry live in
-// $XDG_CONFIG_HOME/Tamrel/Zendry.conf (default ~/.config), one group a key; key and value names compare
-// without regard to case. Status codes are the platform's: 0 success, 2 not found, 5 access denied, 234 more
-// data.
+// $XDG_CONFIG_HOME/Tamrel/Zendry.conf (default ~/.config), one group a key. Key and value names compare
+// without regard to case and are written as the program spells them; a key exists once it holds a value, and
+// a key created empty holds a marker line until it does. Status codes are the platform's: 0 success, 2 not
+// found, 5 access denied, 234 more data.
 
 #include <QString>
 

@@ -1,19 +1,24 @@
 #include "platform/RichTextBox.h"
 
 #include "platform/BlockLayout.h"
+#include "platform/DocumentFind.h"
 #include "platform/DocumentText.h"
 #include "platform/Failure.h"
 #include "platform/LineEnds.h"
+#include "platform/TextPositions.h"
 #include "platform/Twips.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -29,13 +34,13 @@ QString toDocumentText(QString text) {
 // How much of a large text one thread reads at a time.
 constexpr int kPieceChars = 1 << 20;
 
-QString fromDocumentText(QString text, qsizetype separators) {
-    toCrLfLineEnds(text, QChar::ParagraphSeparator, separators);
-    return text;
-}
-
-QString fromDocumentText(QString text) {
-    toCrLfLineEnds(text, QChar::ParagraphSeparator);
+// Paragraph separators and line breaks as CR LF, lineEnds of them, or counted when negative. Where the text
+// holds no line break, one kind of separator is quicker to look for.
+QString fromDocumentText(QString text, qsizetype lineEnds = -1, bool lineBreaks = true) {
+    if (lineBreaks)
+        toCrLfLineEnds(text, QChar::ParagraphSeparator, QChar::LineSeparator, lineEnds);
+    else
+        toCrLfLineEnds(text, QChar::ParagraphSeparator, lineEnds);
     return text;
 }
 
@@ -89,8 +94,12 @@ QColor fromOleColor(OleColor color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-RichTextBox::RichTextBox(QWidget* parent) : view_(new EditorView(this, parent)) {
+RichTextBox::RichTextBox(QWidget* parent)
+    : view_(new EditorView(this, parent)), positions_(std::make_unique<TextPositions>(view_->document())) {
     view_->setAcceptRichText(false); // a paste brings plain text only
+    // The menus are the program's whole command surface: no menu of the control's own, and a right click
+    // reaches no parent either.
+    view_->setContextMenuPolicy(Qt::PreventContextMenu);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setTabChangesFocus(false);
@@ -109,34 +118,20 @@ QTextDocument* RichTextBox::document() const {
     return view_->document();
 }
 
-// Block i starts at document position P(i) and at Text position P(i) + i, since each earlier line end
-// counts one in the document and two in Text.
 int RichTextBox::toDocumentPosition(std::int64_t textPosition) const {
-    const QTextDocument* doc = document();
-    if (textPosition <= 0)
-        return 0;
-    int low = 0, high = doc->blockCount() - 1;
-    while (low < high) {
-        const int mid = low + (high - low + 1) / 2;
-        if (static_cast<std::int64_t>(doc->findBlockByNumber(mid).position()) + mid <= textPosition)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    const QTextBlock block = doc->findBlockByNumber(low);
-    const std::int64_t offset = textPosition - (static_cast<std::int64_t>(block.position()) + low);
-    // A position between CR and LF, or past the end, belongs to the end of its line.
-    return block.position() + static_cast<int>(qMin<std::int64_t>(offset, block.length() - 1));
+    return positions_->toDocument(textPosition);
 }
 
 std::int64_t RichTextBox::toTextPosition(int documentPosition) const {
-    const QTextBlock block = document()->findBlock(documentPosition);
-    return static_cast<std::int64_t>(documentPosition) + (block.isValid() ? block.blockNumber() : 0);
+    return positions_->toText(documentPosition);
 }
 
 QString RichTextBox::Text() const {
-    // Every paragraph separator of the raw text ends a block; there is one fewer than there are blocks.
-    return fromDocumentText(rawDocumentText(*document(), kPieceChars), document()->blockCount() - 1);
+    // Every paragraph separator of the raw text ends a block, one fewer than there are blocks; every line
+    // break is one more line end.
+    const std::int64_t lineBreaks = positions_->lineBreakCount();
+    return fromDocumentText(rawDocumentText(*document(), kPieceChars),
+                            document()->blockCount() - 1 + lineBreaks, lineBreaks > 0);
 }
 
 bool RichTextBox::TextLfPieces(const std::function<QByteArray(QString)>& convert,
@@ -144,14 +139,81 @@ bool RichTextBox::TextLfPieces(const std::function<QByteArray(QString)>& convert
     return forEachTextPieceLf(*document(), kPieceChars, convert, take);
 }
 
+std::int64_t RichTextBox::SearchText(std::int64_t from, bool down, std::int64_t overlap,
+                                     const TextPieceSearch& search) const {
+    const QTextDocument& doc = *document();
+    const int length = doc.characterCount() - 1;
+    // A line end is two characters of Text but one of the document, so as many document characters (and one
+    // for a start between CR and LF) cover the overlap.
+    const int reach = static_cast<int>(std::clamp<std::int64_t>(overlap, 0, length)) + 1;
+    const int at = toDocumentPosition(from);
+    const std::vector<DocumentRange> ranges =
+        down ? outwardRanges(doc, at, length, true, reach, kPieceChars)
+             : outwardRanges(doc, 0, std::min(at + 1, length), false, reach, kPieceChars);
+    // Where each piece starts in Text, and how many line ends it holds: what its Text is longer by.
+    std::vector<std::int64_t> starts, lineEnds;
+    starts.reserve(ranges.size());
+    lineEnds.reserve(ranges.size());
+    for (const DocumentRange& range : ranges) {
+        starts.push_back(toTextPosition(range.from));
+        lineEnds.push_back(toTextPosition(range.to) - starts.back() - (range.to - range.from));
+    }
+    const bool lineBreaks = positions_->lineBreakCount() > 0;
+    return firstFound(doc, ranges, [&](std::size_t i, QString raw) {
+        return search(fromDocumentText(std::move(raw), lineEnds[i], lineBreaks), starts[i]);
+    });
+}
+
 void RichTextBox::setText(const QString& text) {
     document()->setPlainText(toDocumentText(text));
     applyWrap();
+    showFromStart();
+}
+
+void RichTextBox::setTextInPieces(const std::function<QString()>& next,
+                                  const std::function<void()>& between) {
+    QTextDocument* doc = document();
+    // A CR that ends a piece may begin a CR LF that the next piece ends; it waits for that piece.
+    QString carry;
+    bool ended = false;
+    const auto take = [&] {
+        QString piece = next();
+        ended = piece.isEmpty();
+        piece.prepend(std::exchange(carry, QString()));
+        if (!ended && piece.endsWith(QLatin1Char('\r'))) {
+            carry = piece.right(1);
+            piece.chop(1);
+        }
+        return toDocumentText(std::move(piece));
+    };
+    doc->setPlainText(take());
+    applyWrap();
+    showFromStart(); // the first screen, while the rest comes in after it
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false); // as for the first piece, nothing of the load is a step to undo
+    QTextCursor cursor(doc);
+    while (!ended) {
+        if (between)
+            between();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(take());
+    }
+    doc->setUndoRedoEnabled(undo);
+    showFromStart();
+}
+
+// A new content is shown from its start, as an edit control does: the document leaves the caret at the
+// end of what it took in.
+void RichTextBox::showFromStart() {
+    view_->setTextCursor(QTextCursor(document()));
+    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->minimum());
+    view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->minimum());
 }
 
 std::int64_t RichTextBox::TextLength() const {
     const QTextDocument* doc = document();
-    return static_cast<std::int64_t>(doc->characterCount() - 1) + (doc->blockCount() - 1);
+    return static_cast<std::int64_t>(doc->characterCount() - 1) + (doc->blockCount() - 1) +
+           positions_->lineBreakCount();
 }
 
 std::int64_t RichTextBox::SelStart() const {
@@ -233,11 +295,51 @@ template <class Read> Tristate RichTextBox::readFlag(Read read) const {
     return result.value_or(read(base));
 }
 
+namespace {
+// A format given to the caret changes no character, so the document records no step for it; this step
+// takes the caret back to its former format, if it is still where it was, so that each command is one
+// Undo whatever the selection.
+class CaretFormatStep : public QAbstractUndoItem {
+public:
+    CaretFormatStep(QTextEdit* edit, QTextCharFormat before)
+        : edit_(edit), position_(edit->textCursor().position()), before_(std::move(before)),
+          after_(edit->currentCharFormat()) {}
+    void undo() override { apply(before_); }
+    void redo() override { apply(after_); }
+
+private:
+    void apply(const QTextCharFormat& format) {
+        if (edit_ && !edit_->textCursor().hasSelection() && edit_->textCursor().position() == position_)
+            edit_->setCurrentCharFormat(format);
+    }
+
+    QPointer<QTextEdit> edit_;
+    int position_;
+    QTextCharFormat before_;
+    QTextCharFormat after_;
+};
+} // namespace
+
+// With a selection the control's merge changes the selected characters, one undo step; with none it sets
+// the format of what is typed next. A change that would change nothing records no step, so that no Undo
+// ever seems to do nothing.
 void RichTextBox::mergeSelectionFormat(const QTextCharFormat& format) {
-    QTextCursor cursor = view_->textCursor();
-    if (cursor.hasSelection())
-        cursor.mergeCharFormat(format);
+    bool changes = false;
+    const QMap<int, QVariant> properties = format.properties();
+    forEachSelectedFormat(view_, [&](const QTextCharFormat& current) {
+        for (auto it = properties.cbegin(); it != properties.cend() && !changes; ++it)
+            changes = current.property(it.key()) != it.value();
+        return !changes;
+    });
+    if (!changes)
+        return;
+    if (view_->textCursor().hasSelection()) {
+        view_->mergeCurrentCharFormat(format);
+        return;
+    }
+    const QTextCharFormat before = view_->currentCharFormat();
     view_->mergeCurrentCharFormat(format);
+    document()->appendUndoItem(new CaretFormatStep(view_, before));
 }
 
 std::optional<OleColor> RichTextBox::SelColor() const {
@@ -265,38 +367,29 @@ void RichTextBox::setSelColor(OleColor color) {
     mergeSelectionFormat(format);
 }
 
-void RichTextBox::ColorSpans(const std::vector<TextSpan>& spans, OleColor color) {
+void RichTextBox::ColorSpans(const std::vector<TextSpan>& spans, OleColor color,
+                             const std::function<void(double done)>& between) {
     for (const TextSpan& span : spans)
         if (span.start < 0 || span.length < 0)
             invalidValue();
+    // Batches end their edit block so that the document can be painted between them; each joins the one
+    // before, so the whole pass stays one undo step.
+    constexpr std::size_t kBatch = 1 << 14;
     QTextDocument* doc = document();
-    // Walks the blocks forward for ascending positions; the binary search serves one that goes back.
-    QTextBlock block = doc->begin();
-    std::int64_t blockNumber = 0, blockStart = block.position();
-    const auto map = [&](std::int64_t textPosition) {
-        if (textPosition < blockStart + blockNumber) {
-            block = doc->findBlock(toDocumentPosition(textPosition));
-            blockNumber = block.blockNumber();
-            blockStart = block.position();
-        }
-        for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
-            const std::int64_t nextStart = next.position();
-            if (nextStart + blockNumber + 1 > textPosition)
-                break;
-            block = next;
-            blockStart = nextStart;
-            ++blockNumber;
-        }
-        const std::int64_t offset = textPosition - (blockStart + blockNumber);
-        return static_cast<int>(blockStart + qMin<std::int64_t>(offset, block.length() - 1));
-    };
+    TextPositions::Walk map(*positions_); // spans in ascending order cost one walk over the paragraphs
     QTextCharFormat format;
     format.setForeground(fromOleColor(color));
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    for (const TextSpan& span : spans) {
-        const int from = map(span.start);
-        const int to = map(span.start + span.length);
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (between && i > 0 && i % kBatch == 0) {
+            cursor.endEditBlock();
+            between(static_cast<double>(i) / static_cast<double>(spans.size()));
+            cursor.joinPreviousEditBlock();
+        }
+        const TextSpan& span = spans[i];
+        const int from = map.toDocument(span.start);
+        const int to = map.toDocument(span.start + span.length);
         if (from == to)
             continue;
         cursor.setPosition(from);
@@ -385,7 +478,17 @@ void RichTextBox::setSelAlignment(int alignment) {
         invalidValue();
     }
     QTextCursor cursor = view_->textCursor();
-    cursor.mergeBlockFormat(format);
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    for (QTextBlock block = document()->findBlock(cursor.selectionStart()); block.isValid();
+         block = block.next()) {
+        if ((block.blockFormat().alignment() & Qt::AlignHorizontal_Mask) != format.alignment()) {
+            cursor.mergeBlockFormat(format); // one undo step
+            return;
+        }
+        if (block == last)
+            break;
+    }
+    // Every paragraph has the alignment already: no step that would change nothing.
 }
 
 FontAttributes RichTextBox::Font() const {
@@ -493,8 +596,6 @@ void RichTextBox::setVisible(bool visible) {
 }
 
 std::int64_t RichTextBox::Find(const QString& text, int options) {
-    if (text.isEmpty())
-        return -1;
     QTextDocument::FindFlags flags;
     if (options & rtfWholeWord)
         flags |= QTextDocument::FindWholeWords;
@@ -504,17 +605,21 @@ std::int64_t RichTextBox::Find(const QString& text, int options) {
     const bool inSelection = selection.hasSelection();
     const int from = inSelection ? selection.selectionStart() : 0;
     const int to = inSelection ? selection.selectionEnd() : document()->characterCount() - 1;
-    const QTextCursor match = document()->find(text, from, flags);
-    if (match.isNull() || match.selectionEnd() > to)
+    // The document's own find, read no further than the selection, or than the match.
+    const int at = findForwards(*document(), text, from, to, flags, kPieceChars);
+    if (at < 0)
         return -1;
-    if (!(options & rtfNoHighlight))
+    if (!(options & rtfNoHighlight)) {
+        QTextCursor match(document());
+        match.setPosition(at);
+        match.setPosition(at + static_cast<int>(text.size()), QTextCursor::KeepAnchor);
         view_->setTextCursor(match);
-    return toTextPosition(match.selectionStart());
+    }
+    return toTextPosition(at);
 }
 
 std::int64_t RichTextBox::GetLineFromChar(std::int64_t index) const {
-    const QTextBlock block = document()->findBlock(toDocumentPosition(index));
-    return block.isValid() ? block.blockNumber() : document()->blockCount() - 1;
+    return positions_->lineOf(toDocumentPosition(index));
 }
 
 void RichTextBox::SetFocus() {

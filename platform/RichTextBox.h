@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,7 @@ class QWidget;
 namespace platform {
 
 class EditorView;
+class TextPositions;
 
 // A colour as the platform passes it: 0x00BBGGRR, so 255 is pure red.
 using OleColor = std::uint32_t;
@@ -63,9 +65,14 @@ public:
     QTextEdit* widget() const;
     QTextDocument* document() const;
 
-    // Whole plain text, every line end CR LF; setting accepts CR LF, LF and CR.
+    // Whole plain text, every line end CR LF, a line break inside a paragraph included; setting accepts
+    // CR LF, LF and CR, and leaves the caret at the start with the view at the top.
     QString Text() const;
     void setText(const QString& text);
+    // The same for a text that comes in consecutive pieces, until next gives an empty one. Each piece is
+    // let go once the document holds it, so a large text never lies in memory twice. between runs after
+    // each piece, the document whole and shown from its start, as a place to repaint.
+    void setTextInPieces(const std::function<QString()>& next, const std::function<void()>& between = {});
     // The text with every line end a single LF, as a file with LF line ends holds it, in consecutive
     // pieces: each is converted on one of several threads at once and taken in order on this one, so that
     // a large text can go to a file while the rest is still being read (see forEachTextPieceLf). True
@@ -73,6 +80,15 @@ public:
     bool TextLfPieces(const std::function<QByteArray(QString)>& convert,
                       const std::function<bool(const QByteArray&)>& take) const;
     std::int64_t TextLength() const;
+    // A search of Text that reads it in pieces outwards from a position instead of copying it whole. search
+    // gets each piece (line ends CR LF) with the Text position of its first character and returns a Text
+    // position or -1. Down, the pieces cover [from, TextLength); up, [0, from), from the end. Each overlaps
+    // the one before by at least `overlap` characters, so a match no longer than that lies whole in one of
+    // them; several are searched at once on other threads. Returns the first result >= 0 in reading order
+    // (the piece nearest to from first), or -1.
+    using TextPieceSearch = std::function<std::int64_t(const QString& piece, std::int64_t pieceStart)>;
+    std::int64_t SearchText(std::int64_t from, bool down, std::int64_t overlap,
+                            const TextPieceSearch& search) const;
 
     std::int64_t SelStart() const;
     void setSelStart(std::int64_t start);
@@ -85,7 +101,10 @@ public:
     void setSelColor(OleColor color);
     // Colours many spans at once, as one undo step with one layout update; the selection stays as it is.
     // Spans in ascending order map in a single walk over the lines.
-    void ColorSpans(const std::vector<TextSpan>& spans, OleColor color);
+    // between runs after each batch of spans, the document whole, as a place to repaint; the spans stay
+    // one undo step.
+    void ColorSpans(const std::vector<TextSpan>& spans, OleColor color,
+                    const std::function<void(double done)>& between = {});
     Tristate SelBold() const;
     void setSelBold(bool on);
     Tristate SelItalic() const;
@@ -130,19 +149,21 @@ public:
     // The control's own undo (the undo window message).
     void Undo();
 
-    // The whole document as RTF, and loading a file read as RTF (type 0). Failing loads change nothing.
+    // The whole document as RTF, and loading a file read as RTF (type 0), which leaves the caret at the start
+    // with the view at the top. Failing loads change nothing.
     QByteArray TextRTF() const;
     void LoadFile(const QString& path, int type = 0);
 
     // Raised for each typed character; setting keyAscii to 0 swallows it.
     std::function<void(int& keyAscii)> KeyPress;
 
-    // Position mapping between Text and the Qt document, exact at line ends; O(log^2 n), no scan.
+    // Position mapping between Text and the Qt document, exact at line ends; a few binary searches, no scan.
     int toDocumentPosition(std::int64_t textPosition) const;
     std::int64_t toTextPosition(int documentPosition) const;
 
 private:
     void applyWrap();
+    void showFromStart();
     template <class Read> Tristate readFlag(Read read) const;
     void mergeSelectionFormat(const QTextCharFormat& format);
     void setBaseFont(const QFont& font);
@@ -150,6 +171,7 @@ private:
     template <class Change> void changeBaseFont(Change change);
 
     EditorView* view_;
+    std::unique_ptr<TextPositions> positions_;
     int rightMargin_ = 0;
 
     // ---- Printer layout and page drawing: the target-device and format-range messages

@@ -37,6 +37,7 @@ void RichTextBox::LoadFile(const QString& path, int type) {
     if (!result.ok)
         throw Failure(kInvalidFileFormat, result.error);
     applyWrap();
+    showFromStart();
 }
 
 } // namespace platform

@@ -392,6 +392,7 @@ public:
             }
         }
         flushBytes();
+        settleSurrogate();
         if (fontOpen_)
             finishFont();
         // The \par that ends the last paragraph opens no new one.
@@ -403,6 +404,7 @@ public:
 private:
     void endToken() {
         flushBytes();
+        settleSurrogate();
         ucSkip_ = 0; // a group mark ends the fallback of a \u
         star_ = false;
     }
@@ -749,15 +751,37 @@ private:
         if (n < 0)
             n += 65536;
         if (n >= 0 && n <= 0xFFFF) {
-            emitUnit(static_cast<char16_t>(n));
+            const char16_t unit = static_cast<char16_t>(n);
+            if (QChar::isLowSurrogate(unit) && highSurrogate_ != 0) {
+                const QChar pair[2] = {QChar(highSurrogate_), QChar(unit)};
+                highSurrogate_ = 0;
+                emitText(pair, 2);
+            } else {
+                settleSurrogate();
+                if (QChar::isHighSurrogate(unit))
+                    highSurrogate_ = unit; // its other half is the next \u, after the fallback
+                else
+                    emitUnit(unit);
+            }
         } else if (n > 0xFFFF && n <= 0x10FFFF) {
+            settleSurrogate();
             const char32_t c = static_cast<char32_t>(n);
-            emitUnit(QChar::highSurrogate(c));
-            emitUnit(QChar::lowSurrogate(c));
+            const QChar pair[2] = {QChar(QChar::highSurrogate(c)), QChar(QChar::lowSurrogate(c))};
+            emitText(pair, 2);
         } else {
+            settleSurrogate();
             emitUnit(QChar::ReplacementCharacter);
         }
         ucSkip_ = cur_.uc;
+    }
+
+    // A high surrogate that no low one followed goes in alone, and emitText replaces it.
+    void settleSurrogate() {
+        if (highSurrogate_ == 0)
+            return;
+        const QChar c(highSurrogate_);
+        highSurrogate_ = 0;
+        emitText(&c, 1);
     }
 
     void textBytes(const char* s, qsizetype n, bool ascii) {
@@ -828,6 +852,7 @@ private:
     void flushBytes() {
         if (pending_.isEmpty())
             return;
+        settleSurrogate();
         decoded_.clear();
         decoder(currentCodePage()).decode(pending_, decoded_);
         pending_.clear();
@@ -840,12 +865,21 @@ private:
         emitText(&ch, 1);
     }
 
-    // Decoded text: what QTextCursor would take for a paragraph or frame mark is turned into one, or
-    // replaced.
+    static bool isHalfPair(const QChar* s, qsizetype i, qsizetype n) {
+        if (s[i].isHighSurrogate())
+            return i + 1 == n || !s[i + 1].isLowSurrogate();
+        if (s[i].isLowSurrogate())
+            return i == 0 || !s[i - 1].isHighSurrogate();
+        return false;
+    }
+
+    // Decoded text: what QTextCursor would take for a paragraph mark is turned into one; NUL, frame marks
+    // and half surrogate pairs become U+FFFD, as the writer writes them.
     void emitText(const QChar* s, qsizetype n) {
         if (cur_.dest == Dest::FontTable) {
             if (fontOpen_)
-                font_.name.append(s, n);
+                for (qsizetype i = 0; i < n; ++i)
+                    font_.name.append(isHalfPair(s, i, n) ? QChar(QChar::ReplacementCharacter) : s[i]);
             return;
         }
         if (cur_.dest != Dest::Body || cur_.hidden)
@@ -853,15 +887,15 @@ private:
         qsizetype start = 0;
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = s[i].unicode();
-            if (c != u'\r' && c != u'\n' && c != 0x2029 && c != 0xFDD0 && c != 0xFDD1)
+            const bool mark = c == u'\r' || c == u'\n' || c == 0x2029;
+            if (!mark && c != 0 && c != 0xFDD0 && c != 0xFDD1 && !isHalfPair(s, i, n))
                 continue;
             if (prepareAppend(i - start))
                 out_.text.append(s + start, i - start);
-            if (c == 0xFDD0 || c == 0xFDD1) {
-                if (prepareAppend(1))
-                    out_.text.append(QChar(QChar::ReplacementCharacter));
-            } else {
+            if (mark) {
                 breakParagraph(false);
+            } else if (prepareAppend(1)) {
+                out_.text.append(QChar(QChar::ReplacementCharacter));
             }
             start = i + 1;
         }
@@ -873,6 +907,7 @@ private:
     bool prepareAppend(qsizetype n) {
         if (n <= 0)
             return false;
+        settleSurrogate();
         if (pendingCell_) {
             pendingCell_ = false;
             if (prepareAppend(1))
@@ -891,6 +926,7 @@ private:
     void breakParagraph(bool fromRow) {
         if (cur_.dest != Dest::Body)
             return;
+        settleSurrogate();
         Paragraph& para = out_.paragraphs.back();
         if (!para.alignLocked)
             para.align = cur_.align;
@@ -956,7 +992,8 @@ private:
     int depth_ = 0;
     qint64 overflow_ = 0; // groups beyond kMaxGroupDepth, flattened into the deepest one
 
-    int ucSkip_ = 0; // fallback characters of a \u still to skip
+    int ucSkip_ = 0;             // fallback characters of a \u still to skip
+    char16_t highSurrogate_ = 0; // a \u that may be the first half of a pair
     bool star_ = false;
     bool pendingCell_ = false;
     bool lastBreakWasPar_ = false;

@@ -174,10 +174,18 @@ private:
                 alignment = a;
                 first = false;
             }
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
+            // A surrogate pair may span two fragments, so each is written knowing its neighbours' ends.
+            char16_t before = 0;
+            auto it = block.begin();
+            QString text = it.atEnd() ? QString() : it.fragment().text();
+            while (!it.atEnd()) {
                 const QTextFragment fragment = it.fragment();
+                ++it;
+                QString next = it.atEnd() ? QString() : it.fragment().text();
                 switchTo(styleOf(fragment.charFormat(), fragment.charFormatIndex()));
-                writeText(fragment.text(), false);
+                writeText(text, false, before, next.isEmpty() ? 0 : next.front().unicode());
+                before = text.isEmpty() ? 0 : text.back().unicode();
+                text = std::move(next);
             }
             // An empty paragraph keeps the formatting that text typed into it will take.
             if (block.length() <= 1)
@@ -208,7 +216,7 @@ private:
     static bool isPlain(char16_t c) { return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}'; }
 
     // Characters as RTF text. In a font name ';' would end the name, so it goes as a hex escape.
-    void writeText(QStringView text, bool fontName) {
+    void writeText(QStringView text, bool fontName, char16_t before = 0, char16_t after = 0) {
         const char16_t* s = text.utf16();
         const qsizetype n = text.size();
         qsizetype i = 0;
@@ -229,14 +237,26 @@ private:
             }
             if (j == n)
                 break;
-            writeSpecial(s[j], fontName);
+            writeSpecial(isHalfPair(s, j, n, before, after) ? char16_t{0xFFFD} : s[j], fontName);
             i = j + 1;
         }
+    }
+
+    // Half a surrogate pair is no character; it goes as U+FFFD, which is what the reader makes of it.
+    static bool isHalfPair(const char16_t* s, qsizetype j, qsizetype n, char16_t before, char16_t after) {
+        const char16_t c = s[j];
+        if (QChar::isHighSurrogate(c))
+            return !QChar::isLowSurrogate(j + 1 < n ? s[j + 1] : after);
+        if (QChar::isLowSurrogate(c))
+            return !QChar::isHighSurrogate(j > 0 ? s[j - 1] : before);
+        return false;
     }
 
     void writeSpecial(char16_t c, bool fontName) {
         if (fontName && c < 0x20)
             return; // no family name holds a control character; the reader drops them too
+        if (c == 0)
+            c = 0xFFFD; // a reader keeps no NUL in the text
         switch (c) {
         case '\\':
         case '{':

@@ -5,12 +5,13 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-private-dev libgl-dev
-  libenchant-2-dev hunspell-en-us
-  fonts-liberation cups-client
+  libenchant-2-dev hunspell-en-us libcups2-dev
+  fonts-liberation fonts-dejavu-core
+  cups cups-client
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils pandoc unrtf
   desktop-file-utils appstream
-  libxcb1-dev
+  libx11-dev libxcb1-dev
   xvfb xauth openbox x11-utils xdotool
   python3
 )

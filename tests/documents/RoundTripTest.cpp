@@ -31,6 +31,27 @@ void PrintTo(const RoundTrip& row, std::ostream* os) {
 const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
 const QByteArray kAccented = QByteArrayLiteral("d\xC3\xA9j\xC3\xA0 vu \xE2\x82\xAC");
 
+// The text as UTF-16 without a mark, in either byte order.
+QByteArray utf16(const QString& text, bool bigEndian = false) {
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8), low = static_cast<char>(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+const QByteArray kLeMark = QByteArrayLiteral("\xFF\xFE");
+const QByteArray kBeMark = QByteArrayLiteral("\xFE\xFF");
+QByteArray utf16Le(const QString& text) {
+    return kLeMark + utf16(text);
+}
+QByteArray utf16Be(const QString& text) {
+    return kBeMark + utf16(text, true);
+}
+// Characters whose UTF-16 holds LF bytes (more of them than the line ends), a high byte and a pair beyond
+// the BMP.
+const QString kUtf16Text = QStringLiteral("\u010A\u010A\u010A caf\u00E9 \u4E2D \U0001F600");
+
 class RoundTrips : public DocumentTest, public ::testing::WithParamInterface<RoundTrip> {};
 
 // Open, then Save without an edit, twice.
@@ -78,7 +99,23 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"MixedMostlyLf", "a\nb\r\nc\n", "a\nb\nc\n"},
         RoundTrip{"MixedMostlyCrLf", "a\r\nb\nc\r\n", "a\r\nb\r\nc\r\n"},
         RoundTrip{"MixedTieTakesTheFirst", "a\r\nb\n", "a\r\nb\r\n"},
-        RoundTrip{"LoneCrsAmongLf", "a\rb\nc\n", "a\nb\nc\n"}, RoundTrip{"OnlyLoneCrs", "a\rb\r", "a\nb\n"}),
+        RoundTrip{"LoneCrsAmongLf", "a\rb\nc\n", "a\nb\nc\n"}, RoundTrip{"OnlyLoneCrs", "a\rb\r", "a\nb\n"},
+        RoundTrip{"Utf16LeCrLf", utf16Le(kUtf16Text + "\r\nline\r\n"),
+                  same(utf16Le(kUtf16Text + "\r\nline\r\n"))},
+        RoundTrip{"Utf16LeLf", utf16Le(kUtf16Text + "\n\n"), same(utf16Le(kUtf16Text + "\n\n"))},
+        RoundTrip{"Utf16BeCrLf", utf16Be(kUtf16Text + "\r\n"), same(utf16Be(kUtf16Text + "\r\n"))},
+        RoundTrip{"Utf16BeLf", utf16Be("a\nb\n"), same(utf16Be("a\nb\n"))},
+        RoundTrip{"Utf16LeMarkOnly", kLeMark, same(kLeMark)},
+        RoundTrip{"Utf16BeMarkOnly", kBeMark, same(kBeMark)},
+        RoundTrip{"Utf16LeWithoutFinalLineEndGainsOneInUtf16", utf16Le("one\r\ntwo"),
+                  utf16Le("one\r\ntwo\r\n")},
+        RoundTrip{"Utf16BeWithoutFinalLineEndGainsOneInUtf16", utf16Be("word"), utf16Be("word\n")},
+        // Not valid UTF-16: read as any other file, byte for byte.
+        RoundTrip{"Utf16LeOddLength", utf16Le("ab") + "\n", same(utf16Le("ab") + "\n")},
+        RoundTrip{"Utf16LeHalfSurrogatePair", utf16Le(QChar(0xD800) + QStringLiteral("a")) + "\n\n",
+                  same(utf16Le(QChar(0xD800) + QStringLiteral("a")) + "\n\n")},
+        // Without a mark it is no UTF-16 file: its NULs and all are kept as they are.
+        RoundTrip{"Utf16WithoutMark", utf16("hi") + "\n\n", same(utf16("hi") + "\n\n")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What an edit does to the form the file is written in.
@@ -122,8 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"Windows1252BecomesUtf8WhenTheTextNoLongerFits", "caf\xE9\r\n", QStringLiteral("\u4E2D"),
              "caf\xC3\xA9\r\n\xE4\xB8\xAD\r\n"},
         Edit{"BomKeptAfterAnEdit", kBom + "a\n", QStringLiteral("b"), kBom + "a\nb\n"},
-        Edit{"CrLfKeptForNewLines", "a\r\n", QStringLiteral("b\r\nc"), "a\r\nb\r\nc\r\n"}),
+        Edit{"CrLfKeptForNewLines", "a\r\n", QStringLiteral("b\r\nc"), "a\r\nb\r\nc\r\n"},
+        Edit{"Utf16LeCrLfKeptAfterAnEdit", utf16Le(kUtf16Text + "\r\n"),
+             QStringLiteral("\u20AC\r\n\U0001F601"),
+             utf16Le(kUtf16Text + QStringLiteral("\r\n\u20AC\r\n\U0001F601\r\n"))},
+        Edit{"Utf16BeLfKeptAfterAnEdit", utf16Be("a\n"), QStringLiteral("b\r\n\u4E2D"),
+             utf16Be(QStringLiteral("a\nb\n\u4E2D\n"))}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlainTextForm, Utf16FilesShowTheirText) {
+    for (const QByteArray& bytes : {utf16Le(kUtf16Text + "\r\nHello"), utf16Be(kUtf16Text + "\nHello\n")}) {
+        writeBytes(file("doc.txt"), bytes);
+        open(file("doc.txt"));
+        EXPECT_EQ(txt().Text().left(kUtf16Text.size() + 7), kUtf16Text + "\r\nHello");
+    }
+}
 
 TEST_F(PlainTextForm, NewForgetsTheFormOfTheFileOpenedBefore) {
     writeBytes(file("old.txt"), kBom + "caf\xE9\r\n"); // not UTF-8 after the mark: read as Windows-1252

@@ -1,4 +1,5 @@
 #include "DocumentTest.h"
+#include "SharedFolder.h"
 
 #include <QDirIterator>
 
@@ -148,6 +149,27 @@ public:
         return {target, bySave, fault->reason(), fault};
     }
 
+    // Another user put a link in a shared sticky folder, pointing to a file of the saver's outside it;
+    // bySave: over the file the saver has open there.
+    Prepared plantedLink(bool bySave) {
+        if (const char* why = documentstest::whyNoOtherUser())
+            return {{}, bySave, {}, {}, why};
+        const QString shared = file("shared");
+        const QString link = file("shared/notes.txt");
+        const QString target = file("outside/target.txt");
+        writeBytes(target, "old text\n");
+        if (!documentstest::makeFolder(shared, 01777, ::geteuid()))
+            return {{}, bySave, {}, {}, "cannot make a shared folder here"};
+        if (bySave) {
+            writeBytes(link, "notes\n");
+            open(link);
+            QFile::remove(link);
+        }
+        if (!documentstest::plantLink(target, link, documentstest::kOtherUser))
+            return {{}, bySave, {}, {}, "cannot give a link to another user here"};
+        return {link, bySave, systemReason(EACCES), {}};
+    }
+
     Prepared sizeLimited(rlim_t bytes) {
         const QString target = file("long.txt");
         writeBytes(target, "old text\n");
@@ -208,6 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                   QDir().mkpath(t.file("a folder"));
                   return Prepared{t.file("a folder"), false, systemReason(EISDIR), {}};
               }},
+        Fault{"AnotherUsersLinkInASharedFolderBySave", [](SaveFaults& t) { return t.plantedLink(true); }},
+        Fault{"AnotherUsersLinkInASharedFolderBySaveAs", [](SaveFaults& t) { return t.plantedLink(false); }},
         Fault{"WriteFailsPartWay", [](SaveFaults& t) { return t.sizeLimited(4096); }},
         Fault{"WriteFailsAfterSomePieces", [](SaveFaults& t) { return t.sizeLimited(1500000); }}),
     [](const auto& info) { return std::string(info.param.name); });

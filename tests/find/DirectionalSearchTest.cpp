@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -222,6 +224,219 @@ TEST(MatchPosition, AgreesWithNaiveScanOnRandomTexts) {
                 ASSERT_EQ(find::DirectionalSearch::MatchPosition(text, sought, start, direction, matchCase),
                           expectedMatch(text, sought, start, direction, matchCase))
                     << "round " << round << " start " << start << " direction " << direction;
+    }
+}
+
+// ---- Large documents: the search reads the text in pieces outwards from its start.
+
+// Random letters of both cases in lines of 1 to 20, each ending CR LF, so that any window of eight
+// characters occurs once and line ends fall everywhere.
+QString randomLines(QRandomGenerator& random, qsizetype length) {
+    QString text;
+    text.reserve(length + 32);
+    while (text.size() < length) {
+        const int line = 1 + random.bounded(20);
+        for (int i = 0; i < line; ++i)
+            text += QChar(random.bounded(2) ? u'a' + random.bounded(26) : u'A' + random.bounded(26));
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+// Lines of 1 to 6 random letters, every fifth ending its paragraph and the others ending in a line break
+// inside the paragraph (U+2028), so that a line break stands within any few characters. Holds the text to
+// assign, the Text it shows (each line end CR LF) and where the line breaks' CRs stand in that Text.
+struct BrokenLines {
+    QString assigned;
+    QString text;
+    std::vector<qsizetype> breaks;
+};
+
+BrokenLines randomBrokenLines(QRandomGenerator& random, qsizetype length) {
+    BrokenLines lines;
+    for (int line = 1; lines.text.size() < length; ++line) {
+        const int letters = 1 + random.bounded(6);
+        for (int i = 0; i < letters; ++i) {
+            const QChar c(random.bounded(2) ? u'a' + random.bounded(26) : u'A' + random.bounded(26));
+            lines.assigned += c;
+            lines.text += c;
+        }
+        if (line % 5 != 0) {
+            lines.breaks.push_back(lines.text.size());
+            lines.assigned += QChar(QChar::LineSeparator);
+        } else {
+            lines.assigned += QStringLiteral("\r\n");
+        }
+        lines.text += QStringLiteral("\r\n");
+    }
+    return lines;
+}
+
+class DirectionalSearchPieces : public ::testing::Test {
+protected:
+    // One search as the Find button runs it: fresh (skip 0) or continuing from s (skip 1).
+    Selection search(const QString& sought, std::int64_t s, int direction, bool matchCase, bool continuing) {
+        box.setSelStart(s);
+        find::FindState state;
+        state.FindText = sought;
+        state.FindDirection = direction;
+        state.FindMatchCase = matchCase ? 1 : 0;
+        state.FindRestart = continuing ? 0 : -1;
+        state.LastFindStart = continuing ? s : -1;
+        find::DirectionalSearch::FindInDirection(state, box);
+        return {box.SelStart(), box.SelLength()};
+    }
+
+    // Where the search over the whole Text matches.
+    std::int64_t expectedMatch(const QString& sought, std::int64_t s, int direction, bool matchCase,
+                               bool continuing) {
+        const std::int64_t start = s + (continuing ? 1 : 0);
+        return direction == Up && start == 0
+                   ? -1
+                   : find::DirectionalSearch::MatchPosition(text, sought, start, direction, matchCase);
+    }
+
+    // What selecting that match selects (a match that starts with the LF of a line end starts at its CR).
+    Selection expected(const QString& sought, std::int64_t s, int direction, bool matchCase,
+                       bool continuing) {
+        const std::int64_t match = expectedMatch(sought, s, direction, matchCase, continuing);
+        if (match < 0)
+            return {s, 0};
+        box.setSelStart(match);
+        box.setSelLength(sought.size());
+        return {box.SelStart(), box.SelLength()};
+    }
+
+    void setText(const QString& assigned) {
+        box.setText(assigned);
+        text = box.Text();
+    }
+
+    // The stretches of Text the first piece of a search covers.
+    std::pair<std::int64_t, std::int64_t> firstPiece(std::int64_t from, bool down, qsizetype overlap) {
+        std::mutex lock;
+        std::vector<std::pair<std::int64_t, std::int64_t>> pieces;
+        box.SearchText(from, down, overlap, [&](const QString& piece, std::int64_t start) -> std::int64_t {
+            const std::lock_guard<std::mutex> hold(lock);
+            pieces.emplace_back(start, start + piece.size());
+            return -1;
+        });
+        return down ? *std::min_element(pieces.begin(), pieces.end())
+                    : *std::max_element(pieces.begin(), pieces.end());
+    }
+
+    QWidget host;
+    platform::RichTextBox box{&host};
+    QString text;
+};
+
+// Occurrences that cross from the first piece read into the next, both ways, with and without a line end
+// inside them, found where the search of the whole Text finds them.
+TEST_F(DirectionalSearchPieces, FindsAMatchAcrossTheEdgeOfTwoPieces) {
+    QRandomGenerator random(20240613);
+    setText(randomLines(random, 200000));
+    for (const std::int64_t s : {std::int64_t{0}, std::int64_t{777}, std::int64_t{150001}})
+        for (const int direction : {Down, Up})
+            for (const qsizetype before : {1, 4, 7})
+                for (const bool matchCase : {false, true}) {
+                    if (direction == Up && s < 100000)
+                        continue;
+                    const auto [first, last] = firstPiece(s, direction == Down, 8);
+                    const std::int64_t edge = direction == Down ? last : first;
+                    QString sought = text.mid(edge - before, 8);
+                    if (!matchCase)
+                        sought = sought.toLower();
+                    ASSERT_EQ(expectedMatch(sought, s, direction, matchCase, false), edge - before)
+                        << "the window is unique";
+                    const Selection want = expected(sought, s, direction, matchCase, false);
+                    EXPECT_EQ(search(sought, s, direction, matchCase, false), want)
+                        << "s " << s << " direction " << direction << " edge " << edge << " before "
+                        << before;
+                }
+}
+
+// From many starts, on and around the matches, at both ends and between CR and LF (a continuing search from
+// a line's end), both ways, with and without case: the same selection as the search of the whole Text.
+TEST_F(DirectionalSearchPieces, AgreesWithTheSearchOfTheWholeText) {
+    QRandomGenerator random(20240614);
+    QString assigned = randomLines(random, 60000);
+    const qsizetype places[] = {3, 20000, 20011, 45678, assigned.size() - 9};
+    for (const qsizetype at : places)
+        assigned.replace(at, 6, random.bounded(2) ? QStringLiteral("NeeDLe") : QStringLiteral("needle"));
+    assigned.replace(30000, 8, QStringLiteral("dle\r\nNee"));
+    setText(assigned);
+    std::vector<std::int64_t> starts = {0, 1, 2, text.size() - 1, text.size()};
+    for (const qsizetype at : places)
+        for (const std::int64_t d : {-2, -1, 0, 1, 2, 7})
+            starts.push_back(std::clamp<std::int64_t>(at + d, 0, text.size()));
+    for (int i = 0; i < 30; ++i)
+        starts.push_back(random.bounded(int(text.size())));
+    for (const QString& sought : {QStringLiteral("needle"), QStringLiteral("DLE\r\nNEE"),
+                                  QStringLiteral("\n"), QStringLiteral("not there")})
+        for (const std::int64_t s : starts)
+            for (const int direction : {Down, Up})
+                for (const bool matchCase : {false, true})
+                    for (const bool continuing : {false, true}) {
+                        box.setSelStart(s);
+                        const std::int64_t at = box.SelStart(); // a start between CR and LF moves to CR
+                        ASSERT_EQ(search(sought, at, direction, matchCase, continuing),
+                                  expected(sought, at, direction, matchCase, continuing))
+                            << sought.toStdString() << " from " << at << " direction " << direction
+                            << " matchCase " << matchCase << " continuing " << continuing;
+                    }
+}
+
+// A line break inside a paragraph counts two in Text, as CR LF. Windows just before, just after and across
+// line breaks, on both sides of the edge of the first two pieces read, from starts on and beside a line
+// break, both ways, fresh and continuing, with and without case: the same selection as the search of the
+// whole Text.
+TEST_F(DirectionalSearchPieces, CountsLineBreaksAsCrLfAcrossPieces) {
+    QRandomGenerator random(20240615);
+    const BrokenLines lines = randomBrokenLines(random, 200000);
+    setText(lines.assigned);
+    ASSERT_EQ(text, lines.text);
+    const auto isBreak = [&](qsizetype cr) {
+        return std::binary_search(lines.breaks.begin(), lines.breaks.end(), cr);
+    };
+    std::vector<std::pair<std::int64_t, int>> starts = {{0, Down}, {text.size(), Up}};
+    for (const std::int64_t s : {30001, 100001, 150001}) {
+        const std::int64_t cr = *std::lower_bound(lines.breaks.begin(), lines.breaks.end(), s);
+        for (const std::int64_t at : {s, cr, cr + 1, cr + 2}) // cr + 1: between its CR and LF
+            for (const int direction : {Down, Up})
+                starts.emplace_back(at, direction);
+    }
+    for (const auto& [assignedStart, direction] : starts) {
+        box.setSelStart(assignedStart);
+        const std::int64_t s = box.SelStart();
+        int endingBefore = 0, startingAfter = 0, spanning = 0;
+        for (const bool continuing : {false, true})
+            for (const qsizetype size : {2, 5, 12}) {
+                // Where the first piece of this very search ends (down) or begins (up).
+                const std::int64_t start = s + (continuing ? 1 : 0);
+                const auto [first, last] =
+                    firstPiece(direction == Down ? start : start - 2 + size, direction == Down, size);
+                const std::int64_t edge = direction == Down ? last : first;
+                for (qsizetype q = edge - size - 2; q <= edge + 2; ++q) {
+                    const QString window = text.mid(q, size);
+                    if (q < edge && q + size > edge) {
+                        endingBefore += isBreak(q + size);
+                        startingAfter += isBreak(q - 2);
+                        for (qsizetype k = q; k + 2 <= q + size; ++k)
+                            spanning += isBreak(k);
+                    }
+                    for (const bool matchCase : {false, true}) {
+                        const QString sought = matchCase ? window : window.toLower();
+                        ASSERT_EQ(search(sought, s, direction, matchCase, continuing),
+                                  expected(sought, s, direction, matchCase, continuing))
+                            << sought.toStdString() << " from " << s << " direction " << direction
+                            << " continuing " << continuing << " edge " << edge;
+                    }
+                }
+            }
+        // The windows that crossed an edge include every kind.
+        EXPECT_GT(endingBefore, 0) << "from " << s << " direction " << direction;
+        EXPECT_GT(startingAfter, 0) << "from " << s << " direction " << direction;
+        EXPECT_GT(spanning, 0) << "from " << s << " direction " << direction;
     }
 }
 

@@ -130,6 +130,22 @@ TEST_F(FindDialogTest, TypingClearsStatusAndEmptyingDisablesFindSoEnterDoesNothi
     EXPECT_TRUE(dialog()->isVisible());
 }
 
+// A line break inside a paragraph is a line end of Text: it counts two in the positions and starts a line.
+TEST_F(FindDialogTest, PositionsAndLinesCountALineBreakAsALineEnd) {
+    setDocument(QStringLiteral("x\u2028find me\u2028and find"));
+    ASSERT_EQ(txt().Text(), "x\r\nfind me\r\nand find");
+    openFind();
+    click(optDown());
+    typeFindWhat("find");
+    click(cmdFind());
+    EXPECT_EQ(selection(), (Selection{3, 4}));
+    EXPECT_EQ(status(), "Word found on line 2");
+    click(cmdFind());
+    EXPECT_EQ(selection(), (Selection{16, 4}));
+    EXPECT_EQ(txt().SelText(), "find");
+    EXPECT_EQ(status(), "Word found on line 3");
+}
+
 TEST_F(FindDialogTest, WholeWordReportsItsOneBasedLine) {
     setDocument("first line\r\nsecond line\r\nthe word here");
     openFind();

@@ -49,6 +49,16 @@ TEST_F(EditingTest, CopyPutsTheSelectionOnTheClipboardAsPlainTextWithLinuxLineEn
     EXPECT_EQ(txt().Text(), QStringLiteral("one\r\ntwo three"));
 }
 
+TEST_F(EditingTest, CopyAndCutCarryALineBreakInsideAParagraphAsALineEnd) {
+    txt().setText(QStringLiteral("one\u2028two three"));
+    select(0, 8);
+    copy();
+    EXPECT_EQ(clipboard()->text(), QStringLiteral("one\ntwo"));
+    cut();
+    EXPECT_EQ(clipboard()->text(), QStringLiteral("one\ntwo"));
+    EXPECT_EQ(txt().Text(), QStringLiteral(" three"));
+}
+
 TEST_F(EditingTest, CutMovesTheSelectionToTheClipboard) {
     txt().setText(QStringLiteral("keep cut keep"));
     select(5, 4);

@@ -1,6 +1,7 @@
 // Color HTML Tags: the colour of every character after the pass, the selection it leaves, one undo step.
 
 #include "QStringPrinting.h"
+#include "platform/LongWork.h"
 #include "support/EditorFixture.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
 
@@ -16,7 +18,8 @@ using testsupport::EditorTest;
 
 namespace {
 
-// One letter per character of Text: 'r' red, '.' any other colour; each line end shows as two spaces.
+// One letter per character of Text: 'r' red, '.' any other colour; each line end, a line break inside a
+// paragraph included, shows as two spaces.
 QString redMask(const RichTextBox& box) {
     const QTextDocument* doc = box.document();
     QString mask;
@@ -27,7 +30,9 @@ QString redMask(const RichTextBox& box) {
             const QTextCharFormat format = it.fragment().charFormat();
             const bool red =
                 format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().color() == Qt::red;
-            mask += QString(it.fragment().length(), red ? QLatin1Char('r') : QLatin1Char('.'));
+            for (const QChar c : it.fragment().text())
+                mask += c == QChar::LineSeparator ? QStringLiteral("  ")
+                                                  : QString(red ? QLatin1Char('r') : QLatin1Char('.'));
         }
     }
     return mask;
@@ -108,6 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
                               longHtml().size() - 6, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A line break inside a paragraph is a line end of Text, two characters, also for the spans.
+TEST_F(EditorTest, ColouringCountsALineBreakAsALineEnd) {
+    txt().setText(QStringLiteral("a<b\u2028c>d\u2028<i>"));
+    editor().menuItem(QStringLiteral("mnuHTMLcolor"))->trigger();
+    EXPECT_EQ(redMask(txt()), QStringLiteral(".rr  rr.  rrr"));
+    EXPECT_EQ(txt().SelStart(), 10);
+    EXPECT_EQ(txt().SelLength(), 3);
+    EXPECT_EQ(txt().SelText(), QStringLiteral("<i>"));
+}
+
 TEST_F(EditorTest, ColouringIsOneUndoStep) {
     txt().setText(QStringLiteral("<b>x</b>"));
     txt().setSelStart(txt().TextLength());
@@ -134,6 +149,47 @@ TEST_F(EditorTest, ColouringKeepsOtherColoursOutsideTheTags) {
     txt().setSelStart(0);
     txt().setSelLength(3);
     EXPECT_EQ(txt().SelColor(), platform::OleColor{255});
+}
+
+// Touching tags are coloured together; each keeps its other formatting and the last tag alone is selected.
+TEST_F(EditorTest, TouchingTagsKeepTheirFormattingAndSelectTheLastTag) {
+    txt().setText(QStringLiteral("x<li><a href>y</a></li>"));
+    txt().setSelStart(6);
+    txt().setSelLength(4);
+    txt().setSelBold(true);
+    editor().menuItem(QStringLiteral("mnuHTMLcolor"))->trigger();
+    EXPECT_EQ(redMask(txt()), QStringLiteral(".rrrrrrrrrrrr.rrrrrrrrr"));
+    EXPECT_EQ(txt().SelText(), QStringLiteral("</li>"));
+    txt().setSelStart(6);
+    txt().setSelLength(4);
+    EXPECT_EQ(txt().SelBold(), platform::Tristate(true));
+    txt().setSelStart(1);
+    txt().setSelLength(5);
+    EXPECT_EQ(txt().SelBold(), platform::Tristate(false));
+}
+
+// A long pass paints between its batches of tags, and is still one undo step.
+TEST_F(EditorTest, ALongPassShowsProgressAndIsOneUndoStep) {
+    const QString text = QStringLiteral("<i> x ").repeated(40000);
+    txt().setText(text);
+    const platform::LongWork::Timing saved = platform::LongWork::timing();
+    platform::LongWork::setTiming({0, 0, 0});
+    QString midway;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (midway.isEmpty())
+            midway = editor().windowTitle();
+    });
+    watch.start(0);
+    editor().menuItem(QStringLiteral("mnuHTMLcolor"))->trigger();
+    watch.stop();
+    platform::LongWork::setTiming(saved);
+    EXPECT_TRUE(midway.startsWith(QStringLiteral("Coloring "))) << midway.toStdString();
+    EXPECT_EQ(editor().windowTitle(), editor().Caption());
+    EXPECT_EQ(redMask(txt()), QStringLiteral("rrr...").repeated(40000));
+
+    editor().menuItem(QStringLiteral("mnuUndo"))->trigger();
+    EXPECT_EQ(redMask(txt()), QString(text.size(), QLatin1Char('.')));
 }
 
 } // namespace

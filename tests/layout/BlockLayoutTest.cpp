@@ -20,11 +20,28 @@ struct WidthCase {
     const char* name;
     int wrapWidth;
     bool designMetrics;
+    int longChars = 0; // paragraphs longer than this are laid out in pieces of a few dozen characters
 };
 
 void PrintTo(const WidthCase& c, std::ostream* out) {
     *out << c.name;
 }
+
+// Sets how long a paragraph must be to be laid out in pieces, for the life of a test.
+class LongParagraphs {
+public:
+    explicit LongParagraphs(int chars) : on_(chars > 0) {
+        if (on_)
+            platform::BlockLayout::setLongParagraphChars(chars, 48);
+    }
+    ~LongParagraphs() {
+        if (on_)
+            platform::BlockLayout::setLongParagraphChars(1 << 15);
+    }
+
+private:
+    bool on_;
+};
 
 class SameAsQt : public ::testing::TestWithParam<WidthCase> {
 protected:
@@ -33,6 +50,9 @@ protected:
         ASSERT_EQ(pair.ours.toPlainText(), pair.theirs.toPlainText());
     }
 
+    bool inPieces() const { return GetParam().longChars > 0; }
+
+    LongParagraphs longParagraphs{GetParam().longChars};
     EditorPair pair{GetParam().wrapWidth, GetParam().designMetrics};
 };
 
@@ -41,19 +61,16 @@ void expectSameLayout(const EditorPair& pair) {
     const QTextDocument* ours = pair.ours.document();
     const QTextDocument* theirs = pair.theirs.document();
     ASSERT_EQ(ours->blockCount(), theirs->blockCount());
-    EXPECT_EQ(ours->documentLayout()->documentSize(), pair.qtLayout()->documentSize());
     QTextBlock b = theirs->firstBlock();
     for (QTextBlock a = ours->firstBlock(); a.isValid(); a = a.next(), b = b.next()) {
         SCOPED_TRACE("block " + std::to_string(a.blockNumber()));
+        std::vector<std::pair<int, int>> theirLines;
+        for (int i = 0; i < b.layout()->lineCount(); ++i)
+            theirLines.emplace_back(b.layout()->lineAt(i).textStart(), b.layout()->lineAt(i).textLength());
+        EXPECT_EQ(pair.layout->linesOf(a), theirLines);
         EXPECT_EQ(ours->documentLayout()->blockBoundingRect(a), pair.qtLayout()->blockBoundingRect(b));
-        const QTextLayout* la = a.layout();
-        const QTextLayout* lb = b.layout();
-        ASSERT_EQ(la->lineCount(), lb->lineCount());
-        for (int i = 0; i < la->lineCount(); ++i) {
-            EXPECT_EQ(la->lineAt(i).textStart(), lb->lineAt(i).textStart()) << "line " << i;
-            EXPECT_EQ(la->lineAt(i).textLength(), lb->lineAt(i).textLength()) << "line " << i;
-        }
     }
+    EXPECT_EQ(ours->documentLayout()->documentSize(), pair.qtLayout()->documentSize());
 }
 
 QImage paint(QTextEdit& edit) {
@@ -69,6 +86,19 @@ TEST_P(SameAsQt, BreaksEveryBlockIntoTheSameLines) {
 
 TEST_P(SameAsQt, PutsTheCaretInTheSameRectangleAtEveryPosition) {
     const int end = pair.ours.document()->characterCount();
+    if (inPieces()) {
+        // Qt asks a long paragraph's layout about the caret exactly, about other positions by their line.
+        expectSameLayout(pair);
+        for (int position = 0; position < end; ++position) {
+            pair.edit([position](QTextEdit& edit) {
+                QTextCursor c(edit.document());
+                c.setPosition(position);
+                edit.setTextCursor(c);
+            });
+            EXPECT_EQ(pair.ours.cursorRect(), pair.theirs.cursorRect()) << "at " << position;
+        }
+        return;
+    }
     for (int position = 0; position < end; ++position) {
         QTextCursor a(pair.ours.document()), b(pair.theirs.document());
         a.setPosition(position);
@@ -79,6 +109,8 @@ TEST_P(SameAsQt, PutsTheCaretInTheSameRectangleAtEveryPosition) {
 
 // Text, colours, alignment and the selection's rectangles as painted, pixel for pixel.
 TEST_P(SameAsQt, PaintsTheSamePixelsWithASelection) {
+    if (inPieces())
+        expectSameLayout(pair); // every piece's height known, as Qt knows every line's
     const std::vector<std::pair<int, int>> selections = {{0, 0}, {3, 9}, {20, 140}, {100, 900}, {0, 2000}};
     for (const auto& [from, to] : selections) {
         SCOPED_TRACE("selection " + std::to_string(from) + ".." + std::to_string(to));
@@ -93,6 +125,8 @@ TEST_P(SameAsQt, PaintsTheSamePixelsWithASelection) {
 }
 
 TEST_P(SameAsQt, HitsTheSamePositionEverywhere) {
+    if (inPieces())
+        expectSameLayout(pair);
     const QSize size = pair.ours.viewport()->size();
     for (int y = -3; y < size.height() + 3; y += 4) {
         for (int x = -3; x < size.width() + 3; x += 9) {
@@ -118,6 +152,24 @@ std::vector<int> walk(QTextDocument* doc, int from, QTextCursor::MoveOperation d
 
 TEST_P(SameAsQt, MovesTheCaretUpAndDownToTheSamePositions) {
     const int end = pair.ours.document()->characterCount() - 1;
+    if (inPieces()) {
+        // Long paragraphs move the caret by keys; QTextCursor's own moves read the lines Qt would make.
+        for (int from = 0; from <= end; from += 13) {
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+                pair.edit([from](QTextEdit& edit) {
+                    QTextCursor c(edit.document());
+                    c.setPosition(from);
+                    edit.setTextCursor(c);
+                });
+                for (int step = 0; step < 40; ++step) {
+                    pair.edit([key](QTextEdit& edit) { QTest::keyClick(&edit, key); });
+                    ASSERT_EQ(pair.ours.textCursor().position(), pair.theirs.textCursor().position())
+                        << (key == Qt::Key_Down ? "down" : "up") << " from " << from << ", step " << step;
+                }
+            }
+        }
+        return;
+    }
     for (int from = 0; from <= end; from += 13) {
         EXPECT_EQ(walk(pair.ours.document(), from, QTextCursor::Down),
                   walk(pair.theirs.document(), from, QTextCursor::Down))
@@ -185,12 +237,18 @@ TEST_P(SameAsQt, KeysAndTheMouseLeaveTheSameCaretSelectionAndScroll) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, SameAsQt,
                          ::testing::Values(WidthCase{"Narrow", 260, false}, WidthCase{"Wide", 560, false},
-                                           WidthCase{"DesignMetrics", 330, true}),
+                                           WidthCase{"DesignMetrics", 330, true},
+                                           WidthCase{"NarrowInPieces", 260, false, 40},
+                                           WidthCase{"WideInPieces", 560, false, 40},
+                                           WidthCase{"DesignMetricsInPieces", 330, true, 40}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Edits of text, paragraphs and formats, one after another: after each, every block (the last one
 // included) sits where Qt's layout puts it.
-TEST(BlockLayoutEdits, MoveLaterBlocksAsQtDoes) {
+class BlockLayoutEdits : public ::testing::TestWithParam<int> {};
+
+TEST_P(BlockLayoutEdits, MoveLaterBlocksAsQtDoes) {
+    const LongParagraphs longParagraphs(GetParam());
     EditorPair pair(300);
     pair.edit(layouttest::writeFormattedDocument);
     const auto at = [](QTextEdit& edit, int from, int to = -1) {
@@ -268,6 +326,10 @@ TEST(BlockLayoutEdits, MoveLaterBlocksAsQtDoes) {
                   pair.qtLayout()->blockBoundingRect(pair.theirs.document()->lastBlock()));
     }
 }
+
+// Whole blocks, and paragraphs longer than 40 characters in pieces.
+INSTANTIATE_TEST_SUITE_P(Blocks, BlockLayoutEdits, ::testing::Values(0, 40),
+                         [](const auto& info) { return info.param ? "InPieces" : "Whole"; });
 
 // The printer lays out a copy with Qt's paginating layout: the copy must not carry the screen layout or
 // its heights.

@@ -1,7 +1,13 @@
 #include "MenuTestHelpers.h"
 #include "support/EditorFixture.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -45,6 +51,38 @@ TEST_F(EditMenu, TheCtrlBPopUpIsEnabledTheSameWay) {
     EXPECT_TRUE(editor().menuItem("mnuEditItem0")->isEnabled());
     EXPECT_TRUE(editor().menuItem("mnuEditItem1")->isEnabled());
     menutest::closePopups();
+}
+
+// The menus are the whole command surface: a right click or the menu key in the editor opens no menu of the
+// control's own, and moves neither the caret nor the selection.
+TEST_F(EditMenu, TheEditorHasNoContextMenuOfItsOwn) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+    txt().setText(QStringLiteral("abcd\r\nefghi"));
+    txt().setSelStart(1);
+    txt().setSelLength(2);
+    QWidget* viewport = txt().widget()->viewport();
+    const QPoint far(viewport->width() - 5, viewport->height() - 5);
+
+    bool menuShown = false; // a menu that opens runs its own loop, where this closes it again
+    const auto closeAnyMenu = [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    };
+    QTimer::singleShot(0, viewport, closeAnyMenu);
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, far);
+    QTimer::singleShot(0, viewport, closeAnyMenu);
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &byKey);
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(menuShown);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(txt().SelStart(), 1);
+    EXPECT_EQ(txt().SelLength(), 2);
+    EXPECT_EQ(txt().Text(), QStringLiteral("abcd\r\nefghi"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clip"));
 }
 
 } // namespace

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 
 namespace {
 
+// Every paragraph end and every line break inside a paragraph is a line end of the text.
 QString expectedLf(const QTextDocument& document) {
-    return document.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return document.toRawText()
+        .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        .replace(QChar::LineSeparator, QLatin1Char('\n'));
 }
 
 struct Pieces {
@@ -82,6 +86,23 @@ TEST_P(DocumentTextPieces, ReadTogetherGiveTheRawText) {
     EXPECT_EQ(platform::rawDocumentText(document, std::get<1>(GetParam())), document.toRawText());
 }
 
+TEST_P(DocumentTextPieces, PositionsOfACharacterAreThoseOfTheRawText) {
+    QTextDocument document;
+    fill(document, std::get<0>(GetParam()));
+    const QString raw = document.toRawText();
+    const int length = document.characterCount();
+    for (const auto& [from, to] : {std::pair{0, length}, std::pair{5, length - 7}, std::pair{40, 41},
+                                   std::pair{-3, 2 * length}, std::pair{30, 10}}) {
+        std::vector<int> expected;
+        for (int at = std::max(from, 0); at < std::min(to, static_cast<int>(raw.size())); ++at)
+            if (raw[at] == QChar::LineSeparator)
+                expected.push_back(at);
+        EXPECT_EQ(platform::positionsOf(document, QChar::LineSeparator, from, to, std::get<1>(GetParam())),
+                  expected)
+            << "from " << from << " to " << to;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentTextPieces,
                          ::testing::Combine(::testing::Values("plain", "formatted", "edited"),
                                             ::testing::Values(1, 3, 7, 64, 100000)));
@@ -111,6 +132,39 @@ TEST(DocumentText, AFalseTakeStopsThePieces) {
     EXPECT_FALSE(complete);
     EXPECT_EQ(taken, 2);
     EXPECT_LT(converted, document.characterCount() / 5); // far from every piece was read
+}
+
+// A failure in converting a piece, or in taking one, reaches the caller, and only once no thread is still
+// converting.
+TEST(DocumentText, AFailureInAPieceReachesTheCallerAfterEveryThread) {
+    QTextDocument document;
+    fill(document, "plain");
+    const qsizetype pieces = piecesOf(document, 5).texts.size();
+    for (const bool inTake : {false, true}) {
+        std::atomic<int> started{0}, converting{0};
+        int taken = 0;
+        const auto convert = [&](QString text) {
+            ++converting;
+            const bool fails = !inTake && started++ == 2;
+            QByteArray bytes = text.toUtf8();
+            --converting;
+            if (fails)
+                throw std::runtime_error("cannot convert");
+            return bytes;
+        };
+        const auto take = [&](const QByteArray&) {
+            if (inTake && taken == 1)
+                throw std::runtime_error("cannot take");
+            return ++taken > 0;
+        };
+        EXPECT_THROW(platform::forEachTextPieceLf(document, 5, convert, take), std::runtime_error)
+            << "in take " << inTake;
+        EXPECT_EQ(converting, 0) << "in take " << inTake;
+        if (inTake)
+            EXPECT_EQ(taken, 1);
+        else
+            EXPECT_LT(taken, pieces) << "the failed piece is never taken";
+    }
 }
 
 } // namespace

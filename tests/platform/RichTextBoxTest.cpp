@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
 using platform::RichTextBox;
 
 namespace {
@@ -205,6 +208,78 @@ INSTANTIATE_TEST_SUITE_P(Finds, RichTextBoxFind,
                                            FindCase{"NoMatch", "dog", 0, 0, "cat", -1},
                                            FindCase{"EmptySought", "dog", 0, 0, "", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Pieces as SearchText hands them over, nearest first.
+struct TextPiece {
+    std::int64_t start;
+    QString text;
+};
+
+// Each piece is Text itself at the position handed with it, paragraph ends and line breaks inside a paragraph
+// both CR LF; together they cover the stretch asked for, each overlapping the next by the overlap asked for;
+// and a result in the nearest piece reads no other.
+TEST_F(RichTextBoxTest, SearchTextHandsOverlappingPiecesOfTextOutwards) {
+    QString assigned;
+    for (int i = 0; assigned.size() < 100000; ++i)
+        assigned += QString::number(i) + (i % 7   ? QStringLiteral(" \U0001F600 ")
+                                          : i % 2 ? QStringLiteral("\r\n")
+                                                  : QString(QChar::LineSeparator));
+    box.setText(assigned);
+    const QString text = box.Text();
+    const std::int64_t length = box.TextLength();
+    ASSERT_FALSE(text.contains(QChar::LineSeparator));
+    ASSERT_EQ(text.size(), length);
+    // Between the CR and the LF of a line break halfway through.
+    std::int64_t withinBreak = text.indexOf(QStringLiteral("\r\n"), length / 2) + 1;
+    while (box.document()->characterAt(box.toDocumentPosition(withinBreak)) != QChar::LineSeparator)
+        withinBreak = text.indexOf(QStringLiteral("\r\n"), withinBreak) + 1;
+    for (const bool down : {true, false})
+        for (const std::int64_t from :
+             {std::int64_t{0}, std::int64_t{5}, withinBreak, std::int64_t{50001}, length}) {
+            const std::int64_t overlap = 10;
+            std::mutex lock;
+            std::vector<TextPiece> pieces;
+            const auto record = [&](const QString& piece, std::int64_t start) {
+                const std::lock_guard<std::mutex> hold(lock);
+                pieces.push_back({start, piece});
+            };
+            EXPECT_EQ(box.SearchText(from, down, overlap,
+                                     [&](const QString& piece, std::int64_t start) -> std::int64_t {
+                                         record(piece, start);
+                                         return -1;
+                                     }),
+                      -1);
+            std::sort(pieces.begin(), pieces.end(), [down](const TextPiece& a, const TextPiece& b) {
+                return down ? a.start < b.start : a.start > b.start;
+            });
+            const std::int64_t begin = down ? from : 0, end = down ? length : from;
+            if (begin == end)
+                continue;
+            ASSERT_FALSE(pieces.empty()) << "down " << down << " from " << from;
+            for (const TextPiece& piece : pieces)
+                ASSERT_EQ(piece.text, text.mid(piece.start, piece.text.size())) << "at " << piece.start;
+            EXPECT_LE(down ? pieces.front().start : pieces.back().start, begin);
+            EXPECT_GE(down ? pieces.back().start + pieces.back().text.size()
+                           : pieces.front().start + pieces.front().text.size(),
+                      end);
+            for (std::size_t i = 1; i < pieces.size(); ++i) {
+                const TextPiece& nearer = pieces[i - 1];
+                const TextPiece& farther = pieces[i];
+                const std::int64_t shared = down ? nearer.start + nearer.text.size() - farther.start
+                                                 : farther.start + farther.text.size() - nearer.start;
+                EXPECT_GE(shared, overlap) << "down " << down << " from " << from << " piece " << i;
+            }
+
+            pieces.clear();
+            const std::int64_t found =
+                box.SearchText(from, down, overlap, [&](const QString& piece, std::int64_t start) {
+                    record(piece, start);
+                    return start;
+                });
+            ASSERT_EQ(pieces.size(), 1u) << "the nearest piece answered";
+            EXPECT_EQ(found, pieces.front().start);
+        }
+}
 
 TEST_F(RichTextBoxTest, GetLineFromCharCountsLinesOfText) {
     box.setText(QStringLiteral("a\r\nbb\r\n\r\nc"));

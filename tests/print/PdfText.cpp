@@ -44,9 +44,11 @@ std::vector<PdfPage> pdfPages(const QString& path) {
 
 std::vector<PdfWord> pdfWords(const QString& path) {
     std::vector<PdfWord> words;
+    // A box may begin a hair outside the paper (a glyph drawn at the very edge, rounding of the ascent): it
+    // is still a word on the page.
     static const QRegularExpression token(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        QStringLiteral("<page |<word xMin=\"(-?[\\d.]+)\" yMin=\"(-?[\\d.]+)\" xMax=\"(-?[\\d.]+)\" "
+                       "yMax=\"(-?[\\d.]+)\">([^<]*)</word>"));
     int page = 0;
     for (auto it = token.globalMatch(bboxHtml(path)); it.hasNext();) {
         const auto match = it.next();

@@ -6,13 +6,9 @@
 #include "platform/RichTextBox.h"
 #include "platform/Twips.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QFile>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTextEdit>
-#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -30,14 +26,6 @@ QStringList expectedLines(int count) {
     return numberedLines(count).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
-QStringList flatten(const std::vector<std::vector<QString>>& pages) {
-    QStringList all;
-    for (const auto& page : pages)
-        for (const QString& line : page)
-            all << line;
-    return all;
-}
-
 // ---- How many pages, and every line printed once, in order
 
 struct PagesCase {
@@ -51,11 +39,11 @@ struct PagesCase {
 class PrintPages : public PrintTest, public ::testing::WithParamInterface<PagesCase> {};
 
 TEST_P(PrintPages, PrintsEveryLineOnceOnAsManyPagesAsItNeeds) {
-    const int perPage = linesPerLetterPage();
+    start(pdfTarget());
+    const int perPage = linesPerPage();
     ASSERT_GT(perPage, 40);
     ASSERT_LT(perPage, 80);
     const int lines = GetParam().lines(perPage);
-    start(pdfTarget());
     txt().setText(numberedLines(lines) + (GetParam().trailingLineEnd ? QStringLiteral("\r\n") : QString()));
     print();
 
@@ -141,20 +129,6 @@ QStringList wordsOf(int count) {
     for (int i = 1; i <= count; ++i)
         words << QStringLiteral("w%1").arg(i) + QStringLiteral("abcdefghijk").left(i % 9);
     return words;
-}
-
-QStringList screenLineStarts(platform::RichTextBox& box) {
-    QTextDocument* doc = box.document();
-    QStringList starts;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        doc->documentLayout()->blockBoundingRect(block); // lays the block out
-        const QTextLayout* layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QString rest = block.text().mid(layout->lineAt(i).textStart());
-            starts << rest.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-        }
-    }
-    return starts;
 }
 
 TEST_F(PrintTest, EditorBreaksItsLinesWhereThePrintedLinesBreak) {

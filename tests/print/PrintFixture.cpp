@@ -1,12 +1,13 @@
 #include "PrintFixture.h"
 
 #include "platform/RichTextBox.h"
-#include "print/PrintRTF.h"
-#include "print/PrintState.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QStringList>
-#include <QWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace printtest {
 
@@ -35,6 +36,13 @@ app::frmEditor& PrintTest::start(const platform::PrinterTarget& target) {
     return *editor_;
 }
 
+int PrintTest::linesPerPage() {
+    txt().setText(numberedLines(400));
+    print();
+    const auto pages = pdfLineStarts(pdfWords(pdf()));
+    return pages.empty() ? 0 : static_cast<int>(pages.front().size());
+}
+
 QString numberedLines(int count) {
     QStringList lines;
     for (int i = 1; i <= count; ++i)
@@ -42,20 +50,26 @@ QString numberedLines(int count) {
     return lines.join(QStringLiteral("\r\n"));
 }
 
-int linesPerLetterPage() {
-    static const int lines = [] {
-        QTemporaryDir scratch;
-        QWidget host;
-        platform::RichTextBox box(&host);
-        box.setText(numberedLines(400));
-        platform::PrinterTarget target;
-        target.pdfFile = scratch.filePath(QStringLiteral("probe.pdf"));
-        print::PrintState state;
-        print::PrintRTF(state, target, box, 1440, 1440, 1440, 1440);
-        const auto pages = pdfLineStarts(pdfWords(target.pdfFile));
-        return pages.empty() ? 0 : static_cast<int>(pages.front().size());
-    }();
-    return lines;
+QStringList screenLineStarts(platform::RichTextBox& box) {
+    QTextDocument* doc = box.document();
+    QStringList starts;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        doc->documentLayout()->blockBoundingRect(block); // lays the block out
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QString rest = block.text().mid(layout->lineAt(i).textStart());
+            starts << rest.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        }
+    }
+    return starts;
+}
+
+QStringList flatten(const std::vector<std::vector<QString>>& pages) {
+    QStringList all;
+    for (const auto& page : pages)
+        for (const QString& line : page)
+            all << line;
+    return all;
 }
 
 } // namespace printtest

@@ -9,6 +9,7 @@
 #include "support/ScriptedPresenters.h"
 #include "support/TestEnvironment.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -28,6 +29,9 @@ public:
     app::frmEditor& editor() { return *editor_; }
     platform::RichTextBox& txt() { return editor_->txtEdit(); }
     void print() { editor().menuItem(QStringLiteral("mnuPrint"))->trigger(); }
+    // The lines of one printed page in the editor's own font, measured by printing through the editor (its
+    // printer must print to pdf()). Replaces the document.
+    int linesPerPage();
 
     QTemporaryDir folder;
     std::shared_ptr<testsupport::RecordingMessageBoxes> boxes =
@@ -38,7 +42,9 @@ public:
 
 // "line1" to "lineN", one to a line, no line end after the last.
 QString numberedLines(int count);
-// The printed lines of a Letter page with one-inch margins, measured once by printing.
-int linesPerLetterPage();
+// The first word of every line the control shows, in order.
+QStringList screenLineStarts(platform::RichTextBox& box);
+// Every page's lines, one after the other.
+QStringList flatten(const std::vector<std::vector<QString>>& pages);
 
 } // namespace printtest

@@ -224,6 +224,40 @@ TEST(RtfReader, LoadingReplacesTheWholeDocumentAndItsUndoHistory) {
     EXPECT_TRUE(doc.isUndoRedoEnabled());
 }
 
+// \u names UTF-16 units, so a character beyond the BMP is two of them; anything that is no character
+// (NUL, half a pair) is read as U+FFFD.
+TEST(RtfReader, LetsNoNulOrHalfSurrogatePairIntoTheText) {
+    const QString bad(QChar::ReplacementCharacter);
+    struct Row {
+        const char* name;
+        const char* body;
+        QStringList paragraphs;
+    } rows[] = {
+        {"NulUnit", "a\\u0?b", {"a" + bad + "b"}},
+        {"NulAsNegativeNumber", "a\\u-65536?b", {"a" + bad + "b"}},
+        {"NulAsHexByte", "a\\'00b", {"a" + bad + "b"}},
+        {"LoneHighBeforeText", "\\u55296?x", {bad + "x"}},
+        {"LoneHighAtTheEnd", "x\\u-10240?", {"x" + bad}},
+        {"LoneHighBeforeAParagraphMark", "\\u55357?\\par y", {bad, "y"}},
+        {"LoneHighBeforeHexText", "\\u55357?\\'e9", {bad + QStringLiteral("\u00e9")}},
+        {"LoneLow", "\\u56320?x", {bad + "x"}},
+        {"LowThenHigh", "\\u-9216?\\u-10240?", {bad + bad}},
+        {"HighInOneGroupLowInTheNext", "{\\u55357?}{\\u56832?}", {bad + bad}},
+        {"TwoHighsThenALow", "\\u55357?\\u55357?\\u56832?", {bad + kSmile}},
+        {"PairAsNegativeNumbers", "\\u-10179?\\u-8704?", {kSmile}},
+        {"PairWithoutFallback", "\\uc0\\u55357\\u56832", {kSmile}},
+        {"PairWithAFormatWordBetween", "\\u55357?\\b\\u56832?", {kSmile}},
+        {"WholeCodePoint", "\\u128512?", {kSmile}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTextDocument doc;
+        const QByteArray rtf = QByteArrayLiteral("{\\rtf1\\ansi ") + row.body + '}';
+        ASSERT_TRUE(readDocument(rtf, doc).ok);
+        EXPECT_EQ(rtftest::paragraphs(doc), row.paragraphs);
+    }
+}
+
 TEST(RtfReader, RecognisesRtfByItsFirstBytes) {
     EXPECT_TRUE(platform::rtf::isRtf(QByteArrayLiteral("{\\rtf1\\ansi x}")));
     EXPECT_TRUE(platform::rtf::isRtf(QByteArrayLiteral("{\\rtf")));

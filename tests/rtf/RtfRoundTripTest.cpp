@@ -297,4 +297,22 @@ TEST(RtfWriter, WritesTheExpectedBytes) {
     EXPECT_EQ(writeDocument(doc, QFont(QStringLiteral("Arial"), 9)).toStdString(), expected.toStdString());
 }
 
+// What no reader keeps (NUL, half a surrogate pair) is written as U+FFFD; a pair split over two runs is
+// still one character.
+TEST(RtfWriter, WritesNulAndHalfSurrogatePairsAsReplacementCharacters) {
+    const QString smile = QStringLiteral("\U0001F600");
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0xD800) + QStringLiteral("c") +
+                 QChar(0xDC00) + smile.front());
+    c.insertText(QString(smile.back()), bold());
+    c.insertText(QString(QChar(0xD83D)));
+    const QFont base(QStringLiteral("Arial"), 9);
+    const QByteArray rtf = writeDocument(doc, base);
+    QTextDocument loaded;
+    ASSERT_TRUE(readDocument(rtf, loaded).ok);
+    const QString bad(QChar::ReplacementCharacter);
+    EXPECT_EQ(loaded.toRawText(), "a" + bad + "b" + bad + "c" + bad + smile + bad) << rtf.constData();
+}
+
 } // namespace

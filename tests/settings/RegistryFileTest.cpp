@@ -85,6 +85,7 @@ TEST_F(RegistryFileTest, UnwritableSettingsFolderReportsAccessDenied) {
 struct BadFile {
     const char* name;
     QByteArray bytes;
+    const char* firstRead = "Error";
 };
 
 class RegistryBadFile : public RegistryFileTest, public ::testing::WithParamInterface<BadFile> {};
@@ -92,7 +93,8 @@ class RegistryBadFile : public RegistryFileTest, public ::testing::WithParamInte
 TEST_P(RegistryBadFile, ReadsAsAFirstRunAndCanBeWrittenAgain) {
     write(GetParam().bytes);
     settings::RegistryStore store(messageBoxes);
-    EXPECT_EQ(store.readText(settings::kWindowPositionKey, QStringLiteral("Left")), QStringLiteral("Error"));
+    EXPECT_EQ(store.readText(settings::kWindowPositionKey, QStringLiteral("Left")),
+              QLatin1String(GetParam().firstRead));
     store.RegCreateKeyPath(settings::kWindowPositionKey);
     store.RegSetString(settings::kWindowPositionKey, QStringLiteral("Left"), QStringLiteral("120"));
     // A bad file must not keep every later start a first run.
@@ -103,8 +105,9 @@ TEST_P(RegistryBadFile, ReadsAsAFirstRunAndCanBeWrittenAgain) {
 INSTANTIATE_TEST_SUITE_P(Files, RegistryBadFile,
                          ::testing::Values(BadFile{"Empty", QByteArray()},
                                            BadFile{"Binary", QByteArray("\x00\xff\xfe[\x01\x02=\n\x80", 9)},
+                                           // The group's name runs to the line's end; the value is read.
                                            BadFile{"HalfWrittenGroup",
-                                                   QByteArray("[window%20position\nleft=1")},
+                                                   QByteArray("[window%20position\nleft=1"), "1"},
                                            BadFile{"OtherTool", QByteArray("[General]\nsomething=else\n")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -121,6 +124,91 @@ TEST_F(RegistryFileTest, TwoWritersKeepEachOthersValues) {
     QSettings parsed(settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(parsed.status(), QSettings::NoError);
 }
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+// What the file holds after the program's own writes: the names as the program spells them, escaped only
+// where the format must, and a marker only for a key that holds nothing.
+TEST_F(RegistryFileTest, WritesNamesInTheProgramsCase) {
+    settings::RegistryStore store(messageBoxes);
+    store.RegCreateKeyPath(settings::kWindowPositionKey);
+    store.RegSetString(settings::kWindowPositionKey, QStringLiteral("Left"), QStringLiteral("1500"));
+    store.RegCreateKeyPath(settings::kZendryKey + QStringLiteral("\\Empty"));
+    store.RegCreateKeyPath(settings::kZendryKey + QStringLiteral("\\Odd 100%/a\\b"));
+    store.RegSetString(settings::kZendryKey + QStringLiteral("\\Odd 100%/a"), QStringLiteral("x/y%z"),
+                       QStringLiteral("1"));
+    EXPECT_EQ(fileBytes(settingsFile()), QByteArray("[Empty]\n%25key=1\n\n"
+                                                    "[Odd%20100%2525%252Fa]\nx%252Fy%2525z=1\n\n"
+                                                    "[Odd%20100%2525%252Fa%5Cb]\n%25key=1\n\n"
+                                                    "[Window%20Position]\nLeft=1500\n"));
+    EXPECT_EQ(store.readText(settings::kZendryKey + QStringLiteral("\\ODD 100%/A"), QStringLiteral("X/Y%Z")),
+              QStringLiteral("1"));
+    // A key's parent exists through it.
+    EXPECT_TRUE(store.RegSetStringReporting(settings::kZendryKey + QStringLiteral("\\Odd 100%/a"),
+                                            QStringLiteral("Other"), QStringLiteral("2")));
+}
+
+TEST_F(RegistryFileTest, AStoreWritesTheKeyInTheProgramsFormAndKeepsTheRest) {
+    write("[window%20position]\n%25key=1\nleft=1\nTOP=2\n\n[MRU]\nOne=/tmp/a.txt\n");
+    settings::RegistryStore store(messageBoxes);
+    store.RegCreateKeyPath(settings::kWindowPositionKey);
+    store.RegSetString(settings::kWindowPositionKey, QStringLiteral("Left"), QStringLiteral("3"));
+    // TOP was never named by the program: it keeps the file's spelling, and its value.
+    EXPECT_EQ(fileBytes(settingsFile()),
+              QByteArray("[MRU]\nOne=/tmp/a.txt\n\n[Window%20Position]\nLeft=3\nTOP=2\n"));
+    EXPECT_EQ(store.readText(settings::kWindowPositionKey, QStringLiteral("Top")), QStringLiteral("2"));
+}
+
+TEST_F(RegistryFileTest, AReadInAnotherCaseRenamesNothing) {
+    settings::RegistryStore store(messageBoxes);
+    store.RegCreateKeyPath(settings::kMruKey);
+    store.RegSetString(settings::kMruKey, QStringLiteral("One"), QStringLiteral("/tmp/a.txt"));
+    EXPECT_EQ(store.readText(settings::kZendryKey + QStringLiteral("\\mru"), QStringLiteral("ONE")),
+              QStringLiteral("/tmp/a.txt"));
+    store.RegSetString(settings::kMruKey, QStringLiteral("Two"), QStringLiteral("/tmp/b.txt"));
+    EXPECT_EQ(fileBytes(settingsFile()), QByteArray("[MRU]\nOne=/tmp/a.txt\nTwo=/tmp/b.txt\n"));
+}
+
+// A file holding one name in several cases, as only a hand-made one does.
+struct Duplicates {
+    const char* name;
+    QByteArray bytes;
+    const char* left; // what Left of Window Position reads
+};
+
+void PrintTo(const Duplicates& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class RegistryDuplicates : public RegistryFileTest, public ::testing::WithParamInterface<Duplicates> {};
+
+TEST_P(RegistryDuplicates, TheProgramsSpellingWinsAndAStoreKeepsOnlyIt) {
+    write(GetParam().bytes);
+    settings::RegistryStore store(messageBoxes);
+    EXPECT_EQ(store.readText(settings::kWindowPositionKey, QStringLiteral("Left")),
+              QLatin1String(GetParam().left));
+    store.RegCreateKeyPath(settings::kWindowPositionKey);
+    store.RegSetString(settings::kWindowPositionKey, QStringLiteral("Top"), QStringLiteral("9"));
+    EXPECT_EQ(store.readText(settings::kWindowPositionKey, QStringLiteral("Left")),
+              QLatin1String(GetParam().left));
+    EXPECT_EQ(fileBytes(settingsFile()),
+              QByteArray("[Window%20Position]\nLeft=") + GetParam().left + QByteArray("\nTop=9\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RegistryDuplicates,
+    ::testing::Values(
+        Duplicates{"ValueInThreeCases", "[Window%20Position]\nleft=2\nLeft=1\nLEFT=3\n", "1"},
+        Duplicates{"NoneInTheProgramsCaseCapitalsFirst", "[Window%20Position]\nleft=2\nLEFT=3\n", "3"},
+        Duplicates{"GroupInTwoCases", "[WINDOW%20POSITION]\nLeft=5\n[Window%20Position]\nLeft=6\n", "6"},
+        Duplicates{"TheProgramsValueNameInAnotherGroupSpelling",
+                   "[window%20position]\nLeft=7\n[WINDOW%20POSITION]\nleft=8\n", "7"},
+        Duplicates{"MarkersInBothGroups",
+                   "[window%20position]\n%25key=1\nleft=4\n[Window%20Position]\n%25KEY=1\n", "4"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Another program changes the file between two reads; the second read must see it. The change is dated a
 // second later: QSettings itself tells versions of a file apart by size and time to the millisecond.

@@ -70,6 +70,22 @@ TEST_F(SpellCheckCommand, MakesTheCallsInOrderWithTheDocumentsText) {
     EXPECT_EQ(calls->exitOption, 2);
 }
 
+// A line break inside a paragraph goes out as the CR LF that Text shows, and the corrected text comes back
+// with the caret at its start.
+TEST_F(SpellCheckCommand, ALineBreakGoesOutAsCrLfAndTheResultShowsFromItsStart) {
+    scriptWordBasic(QStringLiteral("line one\rline too\r"));
+    platform::RichTextBox& txt = editor().txtEdit();
+    txt.setText(QStringLiteral("line one\u2028line too"));
+    txt.setSelStart(txt.TextLength());
+
+    runSpellCheck(editor());
+
+    EXPECT_EQ(calls->inserted, QStringLiteral("line one\r\nline too"));
+    EXPECT_EQ(txt.Text(), QStringLiteral("line one\r\nline too"));
+    EXPECT_EQ(txt.SelStart(), 0);
+    EXPECT_EQ(txt.SelLength(), 0);
+}
+
 TEST_F(SpellCheckCommand, FormattingIsGoneAfterwards) {
     platform::RichTextBox& txt = editor().txtEdit();
     txt.setText(QStringLiteral("plain"));

@@ -1,4 +1,5 @@
-// Every test binary starts here: offscreen, with a private HOME and config folder, never the user's.
+// Every test binary starts here: offscreen, with a private HOME and config folder, never the user's, and no
+// print system but a test's own.
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     if (!home.isValid())
         return 2;
     testsupport::usePrivateHome(home.path());
+    // No test reaches the machine's print system: this socket has no scheduler behind it unless a test starts
+    // its own.
+    qputenv("CUPS_SERVER", (home.path() + QStringLiteral("/no-scheduler.sock")).toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
