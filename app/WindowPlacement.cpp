@@ -2,7 +2,10 @@
 
 #include "app/frmEditor.h"
 #include "platform/ErrorModes.h"
+#include "platform/FormWindow.h"
 #include "platform/TextConversions.h"
+
+#include <tuple>
 
 namespace app {
 
@@ -15,24 +18,57 @@ int toPlacement(const QString& text) {
     return platform::Int32FromText(text);
 }
 
+// A stored placement that no longer fits the screens (another monitor, a smaller screen, a hand-edited
+// file) would leave the window where the user cannot reach it. One smaller than the window can be, or without
+// a part of its title bar on a screen, gets the first run's placement; one larger than the screen is shrunk
+// to the screen's free area. Anything within those limits stays exactly as stored. The size is the one the
+// settings gave, in twips, before the window kept it within its own limits.
+void KeepWithinReach(frmEditor& form, int width, int height) {
+    platform::FormWindow& f = form.form();
+    if (width < f.MinimumWidth() || height < f.MinimumHeight()) {
+        FirstRunPlacement(form);
+        return;
+    }
+    const QRect area = f.AvailableArea();
+    if (width > area.width())
+        f.setWidth(area.width());
+    if (height > area.height())
+        f.setHeight(area.height());
+    if (!f.TitleBarOnScreen())
+        FirstRunPlacement(form);
+}
+
 } // namespace
+
+void FirstRunPlacement(frmEditor& form) {
+    platform::FormWindow& f = form.form();
+    f.setTop(platform::ScreenHeightTwips() / 2);
+    f.setLeft(platform::ScreenWidthTwips() / 2);
+    f.setHeight(2140);
+    f.setWidth(4400);
+}
 
 void RestoreWindowPlacement(frmEditor& form) {
     using Setter = void (platform::FormWindow::*)(int);
-    const std::pair<const char*, Setter> coordinates[] = {
-        {"Left", &platform::FormWindow::setLeft},
-        {"Top", &platform::FormWindow::setTop},
-        {"Height", &platform::FormWindow::setHeight},
-        {"Width", &platform::FormWindow::setWidth},
+    // The size as stored, before the window keeps it within its limits.
+    int height = 0, width = 0;
+    const std::tuple<const char*, Setter, int*> coordinates[] = {
+        {"Left", &platform::FormWindow::setLeft, nullptr},
+        {"Top", &platform::FormWindow::setTop, nullptr},
+        {"Height", &platform::FormWindow::setHeight, &height},
+        {"Width", &platform::FormWindow::setWidth, &width},
     };
-    for (const auto& [name, set] : coordinates) {
+    for (const auto& [name, set, asked] : coordinates) {
         QString value;
         skipOnError([&] {
             value = form.settingsStore().readText(settings::kWindowPositionKey, QLatin1String(name));
         });
         skipOnError([&] { form.PlacementValue = toPlacement(value); });
+        if (asked)
+            *asked = form.PlacementValue;
         skipOnError([&] { (form.form().*set)(form.PlacementValue); });
     }
+    skipOnError([&] { KeepWithinReach(form, width, height); });
 }
 
 void SaveWindowPlacement(frmEditor& form) {

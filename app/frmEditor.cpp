@@ -51,11 +51,15 @@ frmEditor::frmEditor(EditorServices services, QWidget* parent)
                          platform::twipsToPixels(495, platform::screenDpiY()));
     Label1_->hide();
 
+    // The smallest window that still shows the File menu and a line of text. The window manager keeps the
+    // user from going below it, and a stored placement below it is replaced at start.
+    setMinimumSize(platform::twipsToPixels(kMinimumWidth, platform::screenDpiX()),
+                   platform::twipsToPixels(kMinimumHeight, platform::screenDpiY()));
     // The design client area; start-up always replaces it.
-    resize(platform::twipsToPixels(4170, platform::screenDpiX()),
-           platform::twipsToPixels(930, platform::screenDpiY()));
-    move(platform::twipsToPixels(4245, platform::screenDpiX()),
-         platform::twipsToPixels(2040, platform::screenDpiY()));
+    setGeometry(platform::twipsToPixels(4245, platform::screenDpiX()),
+                platform::twipsToPixels(2040, platform::screenDpiY()),
+                platform::twipsToPixels(4170, platform::screenDpiX()),
+                platform::twipsToPixels(930, platform::screenDpiY()));
 
     buildMenuTree(*this);
     // Every command binds by name; one index saves a search of the whole widget tree for each.
@@ -96,12 +100,8 @@ void frmEditor::Load() {
         form_.Refresh();
     });
     skipOnError([&] {
-        if (form_.Top() == 0) {
-            form_.setTop(platform::ScreenHeightTwips() / 2);
-            form_.setLeft(platform::ScreenWidthTwips() / 2);
-            form_.setHeight(2140);
-            form_.setWidth(4400);
-        }
+        if (form_.Top() == 0)
+            FirstRunPlacement(*this);
     });
     skipOnError([&] {
         form_.SetTopmost(true);

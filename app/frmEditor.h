@@ -76,6 +76,9 @@ protected:
 
 private:
     static constexpr int kLabel1Width = 465;
+    // The interior's minimum, in twips.
+    static constexpr int kMinimumWidth = 1800;
+    static constexpr int kMinimumHeight = 600;
 
     void unloadOtherWindows();
 

@@ -1,7 +1,8 @@
 // Opening a 1, 10 and 50 MB text file from disk into the shown editor window through the open command's own
 // read (DocumentFile::ReadTextFile) until its first screen is painted, and until the end of the document is
 // scrolled to and painted, against a shown QPlainTextEdit reading the same file and taking it through
-// QTextDocument::setPlainText, in the same run. Every round is timed, the first included.
+// QTextDocument::setPlainText, in the same run; and the open command until the file's first screen is painted
+// while the rest still comes in. Every round is timed, the first included.
 #include "BenchMain.h"
 #include "GeneratedDocument.h"
 
@@ -10,6 +11,7 @@
 #include "platform/RichTextBox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -90,6 +92,42 @@ void openZendry(benchmark::State& state, qsizetype megabytes, Until until) {
             until);
 }
 
+// The open command until the first screen of the file is painted, while the rest may still be coming in:
+// the time of the first paint of the view that shows text, taken by a filter on the view.
+void openZendryFirstScreen(benchmark::State& state, qsizetype megabytes) {
+    const TextFile file(megabytes);
+    app::EditorServices services;
+    services.endProgram = [] {};
+    app::frmEditor editor(std::move(services));
+    editor.Load();
+    editor.resize(kWidth, kHeight);
+    QApplication::processEvents();
+    platform::RichTextBox& box = editor.txtEdit();
+    QTextEdit* edit = box.widget();
+    struct FirstPaint : QObject {
+        QTextEdit* edit;
+        QElapsedTimer clock;
+        qint64 at = -1;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && at < 0 && !edit->document()->isEmpty())
+                at = clock.nsecsElapsed();
+            return false;
+        }
+    } first;
+    first.edit = edit;
+    edit->viewport()->installEventFilter(&first);
+    for (auto _ : state) {
+        first.at = -1;
+        first.clock.start();
+        documents::DocumentFile::ReadTextFile(editor, file.path);
+        edit->viewport()->repaint();
+        state.SetIterationTime(static_cast<double>(first.at) / 1e9);
+        box.setText(QString());
+        QApplication::processEvents();
+    }
+    edit->viewport()->removeEventFilter(&first);
+}
+
 // The same file read whole and decoded, then set as the document's plain text.
 void openFloor(benchmark::State& state, qsizetype megabytes, Until until) {
     const TextFile file(megabytes);
@@ -121,6 +159,12 @@ void registerAll() {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(iterations);
         }
+        benchmark::RegisterBenchmark(
+            ("BM_Open/readtextfile/" + std::to_string(megabytes) + "MB/first-screen").c_str(),
+            openZendryFirstScreen, megabytes)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(iterations);
     }
 }
 

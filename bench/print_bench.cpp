@@ -1,6 +1,7 @@
-// Printing a 100-page document to PDF: the Print command (the printer layout on screen, then every page)
-// and PrintRTF alone, against Qt's own QTextDocument::print of the same document, measured in the same run.
+// Printing to PDF: the Print command and PrintRTF alone on a 100-page document, and PrintRTF on large
+// generated documents, against Qt's own QTextDocument::print of the same document, measured in the same run.
 #include "BenchMain.h"
+#include "GeneratedDocument.h"
 #include "app/frmEditor.h"
 #include "platform/Printer.h"
 #include "platform/RichTextBox.h"
@@ -78,11 +79,25 @@ void BM_PrintRTF_zendry(benchmark::State& state) {
     state.counters["pages"] = pageCount(f.pdf);
 }
 
-void BM_Print_floor(benchmark::State& state) {
+// PrintRTF of a large generated document, in megabytes.
+void BM_PrintRTF_large(benchmark::State& state) {
+    Fixture f;
+    QWidget host;
+    platform::RichTextBox box(&host);
+    box.setFontName(QStringLiteral("Arial"));
+    box.setFontSize(9);
+    box.setText(benchtext::generatedDocument(state.range(0) * benchtext::kMB));
+    print::PrintState printState;
+    for (auto _ : state)
+        print::PrintRTF(printState, f.target(), box, 1440, 1440, 1440, 1440);
+    state.counters["pages"] = pageCount(f.pdf);
+}
+
+void printFloor(benchmark::State& state, const QString& text) {
     Fixture f;
     QWidget host;
     platform::RichTextBox box(&host); // the same document, font included
-    box.setText(hundredPages());
+    box.setText(text);
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -96,10 +111,27 @@ void BM_Print_floor(benchmark::State& state) {
     state.counters["pages"] = pageCount(f.pdf);
 }
 
+void BM_Print_floor(benchmark::State& state) {
+    printFloor(state, hundredPages());
+}
+
+// Qt's print of 5 MB only: at 50 MB its layout, in printer pixels, runs past the range of its coordinates
+// and prints a fraction of the pages.
+void BM_Print_floor_large(benchmark::State& state) {
+    printFloor(state, benchtext::generatedDocument(state.range(0) * benchtext::kMB));
+}
+
 } // namespace
 
 BENCHMARK(BM_Print_zendry)->Name("BM_Print/zendry/100pages")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintRTF_zendry)->Name("BM_PrintRTF/zendry/100pages")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintRTF_large)
+    ->Name("BM_PrintRTF/zendry")
+    ->Arg(5)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_Print_floor_large)->Name("BM_Print/floor")->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Print_floor)->Name("BM_Print/floor/100pages")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

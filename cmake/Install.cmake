@@ -33,8 +33,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://example.org/zendry)
 # The libraries the binary links are found by dpkg-shlibdeps where it is available; the list below also names
-# them and what is loaded at run time (platform plugins, Enchant's dictionaries, the fonts). qt6-wayland is left
-# out on purpose: xdg-shell has no stay-on-top, so the window runs through XWayland and keeps that hint.
+# them and what is loaded at run time (platform plugins, libcups on the first print, Enchant's dictionaries,
+# the fonts). qt6-wayland is left out on purpose: xdg-shell has no stay-on-top, so the window runs through
+# XWayland and keeps that hint.
 # fonts-liberation stands in for Arial, the editor's design font; fonts-dejavu-core is fontconfig's default
 # sans-serif, which a face that is not installed falls back to: with Liberation alone that fallback is
 # Liberation Mono, a typewriter face.

@@ -41,25 +41,53 @@ bool encodeWindows1252(const QString& text, QByteArray* bytes) {
 
 } // namespace
 
-// Counts the LFs with and without a CR before them; nextLf(from) gives the next LF's index or -1.
-template <typename Text, typename NextLf> LineEndStyle countLineEnds(const Text& text, NextLf nextLf) {
-    qsizetype lf = 0, crlf = 0;
-    bool crlfFirst = false;
-    for (qsizetype at = nextLf(0); at >= 0; at = nextLf(at + 1)) {
-        const bool pair = at > 0 && text[at - 1] == '\r';
-        if (lf == 0 && crlf == 0)
-            crlfFirst = pair;
-        ++(pair ? crlf : lf);
+LineEndStyle detectLineEnds(const QByteArray& bytes) {
+    LineEndTally tally;
+    tally.add(bytes);
+    return tally.style();
+}
+
+LineEndStyle detectLineEnds(QStringView text) {
+    LineEndTally tally;
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1))
+        tally.addLineEnd(at > 0 && text[at - 1] == u'\r');
+    return tally.style();
+}
+
+void LineEndTally::addLineEnd(bool afterCr) {
+    if (lf_ == 0 && crlf_ == 0)
+        crlfFirst_ = afterCr;
+    ++(afterCr ? crlf_ : lf_);
+}
+
+void LineEndTally::add(const QByteArray& bytes) {
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    for (const char* p = begin; p < end;) {
+        const char* hit = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!hit)
+            break;
+        addLineEnd(hit > begin ? hit[-1] == '\r' : lastCr_);
+        p = hit + 1;
     }
-    if (lf == 0 && crlf == 0)
+    if (begin != end)
+        lastCr_ = end[-1] == '\r';
+}
+
+LineEndStyle LineEndTally::style() const {
+    if (lf_ == 0 && crlf_ == 0)
         return kNewDocumentLineEnds;
-    if (crlf != lf)
-        return crlf > lf ? LineEndStyle::CrLf : LineEndStyle::Lf;
-    return crlfFirst ? LineEndStyle::CrLf : LineEndStyle::Lf;
+    if (crlf_ != lf_)
+        return crlf_ > lf_ ? LineEndStyle::CrLf : LineEndStyle::Lf;
+    return crlfFirst_ ? LineEndStyle::CrLf : LineEndStyle::Lf;
 }
 
 // The file's UTF-16 after its byte-order mark, or nothing when it has no such mark or is not valid UTF-16
 // (an odd length, half a surrogate pair): then it is read as any other file, and keeps its bytes.
+bool startsWithUtf16Mark(const QByteArray& bytes) {
+    return bytes.startsWith(kUtf16LeBom) || bytes.startsWith(kUtf16BeBom);
+}
+
 std::optional<DecodedText> decodeUtf16(const QByteArray& bytes) {
     TextEncoding encoding;
     if (bytes.startsWith(kUtf16LeBom))
@@ -89,34 +117,34 @@ std::optional<DecodedText> decodeUtf16(const QByteArray& bytes) {
     return result;
 }
 
-LineEndStyle detectLineEnds(const QByteArray& bytes) {
-    const char* const begin = bytes.constData();
-    const size_t size = static_cast<size_t>(bytes.size());
-    return countLineEnds(begin, [&](qsizetype from) -> qsizetype {
-        const void* hit = std::memchr(begin + from, '\n', size - static_cast<size_t>(from));
-        return hit ? static_cast<const char*>(hit) - begin : -1;
-    });
-}
-
-LineEndStyle detectLineEnds(QStringView text) {
-    return countLineEnds(text, [&](qsizetype from) { return text.indexOf(u'\n', from); });
-}
-
 DecodedText decodeText(const QByteArray& bytes) {
     if (std::optional<DecodedText> utf16 = decodeUtf16(bytes))
         return std::move(*utf16);
     DecodedText result;
     result.lineEnds = detectLineEnds(bytes);
-    // The decoder drops a leading byte-order mark; it is noted here so that saving writes it back.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    result.text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        result.encoding = bytes.startsWith(kUtf8Bom) ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
-        return result;
-    }
-    result.text = decodeWindows1252(bytes);
-    result.encoding = TextEncoding::Windows1252;
+    result.encoding = detectEncoding({bytes});
+    result.text = decodeTextPiece(bytes, result.encoding, true);
     return result;
+}
+
+TextEncoding detectEncoding(const std::vector<QByteArray>& pieces) {
+    // The same validation the UTF-8 decoder applies, overlong forms and surrogates included, without
+    // building any text.
+    for (const QByteArray& piece : pieces)
+        if (!QByteArrayView(piece).isValidUtf8())
+            return TextEncoding::Windows1252;
+    return !pieces.empty() && pieces.front().startsWith(kUtf8Bom) ? TextEncoding::Utf8WithBom
+                                                                  : TextEncoding::Utf8;
+}
+
+QString decodeTextPiece(const QByteArray& piece, TextEncoding encoding, bool first) {
+    if (encoding == TextEncoding::Windows1252)
+        return decodeWindows1252(piece); // one character a byte: no piece depends on the one before
+    // The decoder drops a leading byte-order mark; detectEncoding noted it, so that saving writes it back.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        first ? QStringDecoder::Flag::Stateless
+                              : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(piece);
 }
 
 bool encodeTextPiece(QString piece, TextEncoding encoding, LineEndStyle lineEnds, QByteArray* bytes) {

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace documents {
 
 struct DecodedText {
@@ -19,10 +22,37 @@ struct DecodedText {
 // dropped), else Windows-1252, which maps each byte to one character, so no byte is lost.
 DecodedText decodeText(const QByteArray& bytes);
 
+// A file that starts with a UTF-16 byte-order mark.
+bool startsWithUtf16Mark(const QByteArray& bytes);
+// The file's UTF-16 after its byte-order mark, or nothing when it has no such mark or is not valid UTF-16.
+std::optional<DecodedText> decodeUtf16(const QByteArray& bytes);
+
+// The same choice for a file read in pieces, made before any of it is decoded. Each piece must end at a
+// character's edge wherever the file is valid UTF-8; the file then is valid exactly when every piece is.
+TextEncoding detectEncoding(const std::vector<QByteArray>& pieces);
+
+// One piece of a file in the encoding detectEncoding chose; only the file's first piece drops a UTF-8
+// byte-order mark.
+QString decodeTextPiece(const QByteArray& piece, TextEncoding encoding, bool first);
+
 // The more common of LF and CR LF in the file (a tie goes to the first); a file with neither, or only lone
 // CRs, gets the new-document style.
 LineEndStyle detectLineEnds(const QByteArray& bytes);
 LineEndStyle detectLineEnds(QStringView text);
+
+// The same count over a file read in pieces, in order.
+class LineEndTally {
+public:
+    void add(const QByteArray& bytes);
+    // One LF, with or without a CR before it.
+    void addLineEnd(bool afterCr);
+    LineEndStyle style() const;
+
+private:
+    qsizetype lf_ = 0, crlf_ = 0;
+    bool crlfFirst_ = false;
+    bool lastCr_ = false; // the piece before ended with CR
+};
 
 // The bytes one piece of the editor's text, its line ends LF, becomes in a file with the given encoding and
 // line ends; false when Windows-1252 lacks one of its characters. Pieces may be encoded on several threads

@@ -1,6 +1,7 @@
 #include "find/frmFind.h"
 
 #include "find/DirectionalSearch.h"
+#include "platform/DialogBorder.h"
 #include "platform/ErrorModes.h"
 #include "platform/RichTextBox.h"
 #include "platform/Twips.h"
@@ -46,9 +47,7 @@ template <class Widget> Widget* named(Widget* widget, const char* name) {
 frmFind::frmFind(FindState& state, platform::RichTextBox& txtEdit)
     // A normal window, not a dialog-type one: Qt marks a parentless dialog transient for the whole
     // application on X11, and window managers then keep it above the (topmost) editor window.
-    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      state_(state), txtEdit_(txtEdit) {
+    : QDialog(nullptr, Qt::Window), state_(state), txtEdit_(txtEdit) {
     setObjectName(QStringLiteral("frmFind"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -58,7 +57,7 @@ frmFind::frmFind(FindState& state, platform::RichTextBox& txtEdit)
     // The design place is the client area's, not the frame's.
     setGeometry(platform::twipsToPixels(3765, dpiX), platform::twipsToPixels(3615, dpiY),
                 platform::twipsToPixels(4485, dpiX), platform::twipsToPixels(2130, dpiY));
-    setFixedSize(size());
+    platform::SetFixedDialogBorder(this);
 
     buildControls();
     Form_Load();

@@ -1,6 +1,9 @@
 #include "format/HtmlTagColoring.h"
 
+#include "platform/LongWork.h"
 #include "platform/RichTextBox.h"
+
+#include <QTextEdit>
 
 #include <vector>
 
@@ -12,7 +15,11 @@ constexpr platform::OleColor kRed = 255;
 
 void ColorHtmlTags(platform::RichTextBox& control) {
     const QString text = control.Text();
-    std::vector<platform::TextSpan> spans;
+    // Tags that touch ("<li><a>") are coloured as one run: each run costs the document two splits of its
+    // fragment tree, so markup with adjacent tags takes about half the work. Which characters end up red
+    // is the same.
+    std::vector<platform::TextSpan> runs;
+    platform::TextSpan last;
     // 0-based here; the search for the next "<" starts at the last span's ">".
     qsizetype tagEnd = 0;
     for (;;) {
@@ -20,18 +27,23 @@ void ColorHtmlTags(platform::RichTextBox& control) {
         if (tagStart < 0)
             break;
         tagEnd = text.indexOf(QLatin1Char('>'), tagStart);
-        const bool last = tagEnd < 0;
-        if (last)
+        const bool end = tagEnd < 0;
+        if (end)
             tagEnd = text.size() - 1;
-        spans.push_back({tagStart, tagEnd - tagStart + 1});
-        if (last)
+        last = {tagStart, tagEnd - tagStart + 1};
+        if (!runs.empty() && runs.back().start + runs.back().length == last.start)
+            runs.back().length += last.length;
+        else
+            runs.push_back(last);
+        if (end)
             break;
     }
-    if (spans.empty())
+    if (runs.empty())
         return;
-    control.ColorSpans(spans, kRed);
-    control.setSelStart(spans.back().start);
-    control.setSelLength(spans.back().length);
+    platform::LongWork work(control.widget()->window(), QStringLiteral("Coloring"));
+    control.ColorSpans(runs, kRed, [&work](double done) { work.step(done); });
+    control.setSelStart(last.start);
+    control.setSelLength(last.length);
 }
 
 } // namespace format

@@ -2,13 +2,12 @@
 
 #include "platform/Failure.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-
-#include <utility>
 
 namespace platform {
 namespace {
@@ -33,47 +32,97 @@ int ScreenHeightTwips() {
     return pixelsToTwips(screenSize().height(), screenDpiY());
 }
 
-FormWindow::FormWindow(QWidget* window, QWidget* interior) : window_(window), interior_(interior) {}
+FormWindow::FormWindow(QWidget* window, QWidget* interior)
+    : window_(window), interior_(interior), frame_(new WindowFrame(window)) {}
+
+WindowFrame& FormWindow::frame() const {
+    checked(window_);
+    if (!frame_)
+        throw Failure(kInvalidProperty, QStringLiteral("The window no longer exists."));
+    return *frame_;
+}
+
+void FormWindow::setFrame(const QRect& pixels) {
+    frame().setGeometry(pixels);
+}
 
 int FormWindow::Left() const {
-    return pixelsToTwips(checked(window_)->frameGeometry().x(), screenDpiX());
+    return pixelsToTwips(frame().geometry().x(), screenDpiX());
 }
 int FormWindow::Top() const {
-    return pixelsToTwips(checked(window_)->frameGeometry().y(), screenDpiY());
+    return pixelsToTwips(frame().geometry().y(), screenDpiY());
 }
 int FormWindow::Width() const {
-    return pixelsToTwips(checked(window_)->frameGeometry().width(), screenDpiX());
+    return pixelsToTwips(frame().geometry().width(), screenDpiX());
 }
 int FormWindow::Height() const {
-    return pixelsToTwips(checked(window_)->frameGeometry().height(), screenDpiY());
+    return pixelsToTwips(frame().geometry().height(), screenDpiY());
 }
 
 void FormWindow::setLeft(int twips) {
-    QWidget* w = checked(window_);
-    w->move(twipsToPixels(twips, screenDpiX()), w->frameGeometry().y());
+    QRect g = frame().geometry();
+    g.moveLeft(twipsToPixels(twips, screenDpiX()));
+    setFrame(g);
 }
-
 void FormWindow::setTop(int twips) {
-    QWidget* w = checked(window_);
-    w->move(w->frameGeometry().x(), twipsToPixels(twips, screenDpiY()));
+    QRect g = frame().geometry();
+    g.moveTop(twipsToPixels(twips, screenDpiY()));
+    setFrame(g);
 }
-
-// Width and Height are the outer frame's; the frame's own thickness comes off the client size. A hidden
-// window does not know its frame yet, so the size asked for is applied again once it is shown.
 void FormWindow::setWidth(int twips) {
-    QWidget* w = checked(window_);
-    const int frame = w->frameGeometry().width() - w->width();
-    w->resize(qMax(1, twipsToPixels(twips, screenDpiX()) - frame), w->height());
-    if (!w->isVisible())
-        pendingWidth_ = twips;
+    QRect g = frame().geometry();
+    g.setWidth(twipsToPixels(twips, screenDpiX()));
+    setFrame(g);
+}
+void FormWindow::setHeight(int twips) {
+    QRect g = frame().geometry();
+    g.setHeight(twipsToPixels(twips, screenDpiY()));
+    setFrame(g);
 }
 
-void FormWindow::setHeight(int twips) {
-    QWidget* w = checked(window_);
-    const int frame = w->frameGeometry().height() - w->height();
-    w->resize(w->width(), qMax(1, twipsToPixels(twips, screenDpiY()) - frame));
-    if (!w->isVisible())
-        pendingHeight_ = twips;
+int FormWindow::MinimumWidth() const {
+    return pixelsToTwips(frame().minimumSize().width(), screenDpiX());
+}
+int FormWindow::MinimumHeight() const {
+    return pixelsToTwips(frame().minimumSize().height(), screenDpiY());
+}
+
+namespace {
+
+// The strip along the frame's top that the window manager draws the title in; at least a pixel high where
+// the frame is not known yet.
+QRect titleBar(const WindowFrame& frame) {
+    const QRect g = frame.geometry();
+    return QRect(g.x(), g.y(), g.width(), qMax(1, frame.margins().top()));
+}
+
+const QScreen* screenShowing(const QRect& area) {
+    const QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shown = screen->geometry().intersected(area);
+        const qint64 size = qint64(shown.width()) * shown.height();
+        if (size > bestArea) {
+            best = screen;
+            bestArea = size;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+QRect FormWindow::AvailableArea() const {
+    const QScreen* screen = screenShowing(titleBar(frame()));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), screenSize());
+    return QRect(pixelsToTwips(area.x(), screenDpiX()), pixelsToTwips(area.y(), screenDpiY()),
+                 pixelsToTwips(area.width(), screenDpiX()), pixelsToTwips(area.height(), screenDpiY()));
+}
+
+bool FormWindow::TitleBarOnScreen() const {
+    return screenShowing(titleBar(frame())) != nullptr;
 }
 
 int FormWindow::WindowState() const {
@@ -89,7 +138,12 @@ void FormWindow::setWindowState(int state) {
     QWidget* w = checked(window_);
     switch (state) {
     case vbNormal:
-        w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        if (WindowState() != vbNormal) {
+            // The window manager restores the window when it gets to it; the normal place holds from now.
+            const QRect normal = frame().normalGeometry();
+            w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+            setFrame(normal);
+        }
         break;
     case vbMinimized:
         w->setWindowState((w->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
@@ -111,12 +165,10 @@ int FormWindow::ScaleHeight() const {
 
 void FormWindow::Show() {
     QWidget* w = checked(window_);
+    if (!w->isVisible())
+        frame().aboutToShow();
     w->show();
     w->raise();
-    if (const auto width = std::exchange(pendingWidth_, std::nullopt))
-        setWidth(*width);
-    if (const auto height = std::exchange(pendingHeight_, std::nullopt))
-        setHeight(*height);
 }
 
 void FormWindow::Hide() {

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -166,6 +167,38 @@ std::int64_t RichTextBox::SearchText(std::int64_t from, bool down, std::int64_t 
 void RichTextBox::setText(const QString& text) {
     document()->setPlainText(toDocumentText(text));
     applyWrap();
+    showFromStart();
+}
+
+void RichTextBox::setTextInPieces(const std::function<QString()>& next,
+                                  const std::function<void()>& between) {
+    QTextDocument* doc = document();
+    // A CR that ends a piece may begin a CR LF that the next piece ends; it waits for that piece.
+    QString carry;
+    bool ended = false;
+    const auto take = [&] {
+        QString piece = next();
+        ended = piece.isEmpty();
+        piece.prepend(std::exchange(carry, QString()));
+        if (!ended && piece.endsWith(QLatin1Char('\r'))) {
+            carry = piece.right(1);
+            piece.chop(1);
+        }
+        return toDocumentText(std::move(piece));
+    };
+    doc->setPlainText(take());
+    applyWrap();
+    showFromStart(); // the first screen, while the rest comes in after it
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false); // as for the first piece, nothing of the load is a step to undo
+    QTextCursor cursor(doc);
+    while (!ended) {
+        if (between)
+            between();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(take());
+    }
+    doc->setUndoRedoEnabled(undo);
     showFromStart();
 }
 
@@ -334,17 +367,27 @@ void RichTextBox::setSelColor(OleColor color) {
     mergeSelectionFormat(format);
 }
 
-void RichTextBox::ColorSpans(const std::vector<TextSpan>& spans, OleColor color) {
+void RichTextBox::ColorSpans(const std::vector<TextSpan>& spans, OleColor color,
+                             const std::function<void(double done)>& between) {
     for (const TextSpan& span : spans)
         if (span.start < 0 || span.length < 0)
             invalidValue();
+    // Batches end their edit block so that the document can be painted between them; each joins the one
+    // before, so the whole pass stays one undo step.
+    constexpr std::size_t kBatch = 1 << 14;
     QTextDocument* doc = document();
     TextPositions::Walk map(*positions_); // spans in ascending order cost one walk over the paragraphs
     QTextCharFormat format;
     format.setForeground(fromOleColor(color));
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    for (const TextSpan& span : spans) {
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (between && i > 0 && i % kBatch == 0) {
+            cursor.endEditBlock();
+            between(static_cast<double>(i) / static_cast<double>(spans.size()));
+            cursor.joinPreviousEditBlock();
+        }
+        const TextSpan& span = spans[i];
         const int from = map.toDocument(span.start);
         const int to = map.toDocument(span.start + span.length);
         if (from == to)

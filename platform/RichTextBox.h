@@ -69,6 +69,10 @@ public:
     // CR LF, LF and CR, and leaves the caret at the start with the view at the top.
     QString Text() const;
     void setText(const QString& text);
+    // The same for a text that comes in consecutive pieces, until next gives an empty one. Each piece is
+    // let go once the document holds it, so a large text never lies in memory twice. between runs after
+    // each piece, the document whole and shown from its start, as a place to repaint.
+    void setTextInPieces(const std::function<QString()>& next, const std::function<void()>& between = {});
     // The text with every line end a single LF, as a file with LF line ends holds it, in consecutive
     // pieces: each is converted on one of several threads at once and taken in order on this one, so that
     // a large text can go to a file while the rest is still being read (see forEachTextPieceLf). True
@@ -97,7 +101,10 @@ public:
     void setSelColor(OleColor color);
     // Colours many spans at once, as one undo step with one layout update; the selection stays as it is.
     // Spans in ascending order map in a single walk over the lines.
-    void ColorSpans(const std::vector<TextSpan>& spans, OleColor color);
+    // between runs after each batch of spans, the document whole, as a place to repaint; the spans stay
+    // one undo step.
+    void ColorSpans(const std::vector<TextSpan>& spans, OleColor color,
+                    const std::function<void(double done)>& between = {});
     Tristate SelBold() const;
     void setSelBold(bool on);
     Tristate SelItalic() const;

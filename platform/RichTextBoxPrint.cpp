@@ -149,6 +149,10 @@ std::int64_t RichTextBox::FormatRange(bool render, const FORMATRANGE* record) {
         for (const Placed& each : placed)
             for (int line = each.firstLine; line < each.endLine; ++line)
                 each.block.layout()->lineAt(line).draw(painter, each.origin);
+        // Drawing a line shapes its block and keeps the glyphs; a layout's own drawing lets them go. Here
+        // it draws nothing (no line meets the clip), so a long print holds one page's glyphs, not all.
+        for (const Placed& each : placed)
+            each.block.layout()->draw(painter, each.origin, {}, QRectF(-1e9, -1e9, 1, 1));
         painter->restore();
     }
     if (stop < 0)

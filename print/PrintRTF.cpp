@@ -2,9 +2,12 @@
 
 #include "platform/DeviceContext.h"
 #include "platform/Failure.h"
+#include "platform/LongWork.h"
 #include "platform/Printer.h"
 #include "platform/RichTextBox.h"
 #include "print/PrintState.h"
+
+#include <QTextEdit>
 
 #include <cmath>
 #include <limits>
@@ -73,6 +76,7 @@ void PrintRTF(PrintState& state, const platform::PrinterTarget& target, platform
     record.chrg = {0, -1};
 
     const std::int64_t textLength = RTF.TextLength();
+    platform::LongWork work(RTF.widget()->window(), QStringLiteral("Printing"));
     for (;;) {
         const std::int64_t next = RTF.FormatRange(true, &record);
         if (next >= textLength)
@@ -81,6 +85,7 @@ void PrintRTF(PrintState& state, const platform::PrinterTarget& target, platform
         if (next <= record.chrg.cpMin)
             break;
         record.chrg.cpMin = next;
+        work.step(static_cast<double>(next) / static_cast<double>(textLength));
         printer.NewPage();
         printer.Print(QStringLiteral(" "));
         record.hdc = printer.hdc();

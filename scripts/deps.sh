@@ -11,7 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils pandoc unrtf
   desktop-file-utils appstream
-  xvfb xauth libx11-dev
+  libx11-dev libxcb1-dev
+  xvfb xauth openbox x11-utils xdotool
   python3
 )
 

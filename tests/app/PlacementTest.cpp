@@ -65,6 +65,47 @@ TEST_F(PlacementTest, StoredTopOfZeroGivesTheDefaults) {
     expectPlacement(platform::ScreenWidthTwips() / 2, platform::ScreenHeightTwips() / 2, 4400, 2140);
 }
 
+// A stored placement out of the user's reach comes up as the first run's (or shrunk to the screen), and
+// that is what the end stores; within the limits a placement is kept exactly.
+TEST_F(PlacementTest, StoredPlacementsOutOfReachAreCorrectedAndTheCorrectionStored) {
+    const int screenWidth = platform::ScreenWidthTwips(), screenHeight = platform::ScreenHeightTwips();
+    const QRect firstRun(screenWidth / 2, screenHeight / 2, 4400, 2140);
+    const QByteArray nearBottom = QByteArray::number(screenHeight - 150);
+    struct Row {
+        const char* name;
+        const char *left, *top, *width, *height;
+        QRect expected; // twips
+    };
+    const Row rows[] = {
+        {"far left of the screen", "-1000000000", "1500", "6000", "3000", firstRun},
+        {"far right of the screen", "1000000000", "1500", "6000", "3000", firstRun},
+        {"far above the screen", "1500", "-1000000000", "6000", "3000", firstRun},
+        {"far below the screen", "1500", "1000000000", "6000", "3000", firstRun},
+        {"title bar above the screen", "1500", "-3000", "6000", "4500", firstRun},
+        {"no width", "1500", "1500", "0", "3000", firstRun},
+        {"no height", "1500", "1500", "6000", "0", firstRun},
+        {"negative size", "1500", "1500", "-6000", "-3000", firstRun},
+        {"below the window's minimum", "1500", "1500", "1500", "3000", firstRun},
+        {"larger than the screen", "750", "600", "1000000000", "1000000000",
+         QRect(750, 600, screenWidth, screenHeight)},
+        {"at the window's minimum", "1500", "1500", "1800", "600", QRect(1500, 1500, 1800, 600)},
+        {"partly off the left edge", "-3000", "1500", "6000", "3000", QRect(-3000, 1500, 6000, 3000)},
+        {"partly off the bottom edge", "1500", nearBottom.constData(), "6000", "3000",
+         QRect(1500, screenHeight - 150, 6000, 3000)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        store({{"Left", row.left}, {"Top", row.top}, {"Height", row.height}, {"Width", row.width}});
+        editor_ = makeEditor();
+        expectPlacement(row.expected.x(), row.expected.y(), row.expected.width(), row.expected.height());
+        editor().close();
+        EXPECT_NEAR(stored("Left").toInt(), row.expected.x(), kTolerance);
+        EXPECT_NEAR(stored("Top").toInt(), row.expected.y(), kTolerance);
+        EXPECT_NEAR(stored("Width").toInt(), row.expected.width(), kTolerance);
+        EXPECT_NEAR(stored("Height").toInt(), row.expected.height(), kTolerance);
+    }
+}
+
 TEST_F(PlacementTest, MissingValuesTakeTheLastOneRead) {
     store({{"Left", "1800"}});
     editor_ = makeEditor();

@@ -1,6 +1,7 @@
 // Color HTML Tags: the colour of every character after the pass, the selection it leaves, one undo step.
 
 #include "QStringPrinting.h"
+#include "platform/LongWork.h"
 #include "support/EditorFixture.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
 
@@ -147,6 +149,47 @@ TEST_F(EditorTest, ColouringKeepsOtherColoursOutsideTheTags) {
     txt().setSelStart(0);
     txt().setSelLength(3);
     EXPECT_EQ(txt().SelColor(), platform::OleColor{255});
+}
+
+// Touching tags are coloured together; each keeps its other formatting and the last tag alone is selected.
+TEST_F(EditorTest, TouchingTagsKeepTheirFormattingAndSelectTheLastTag) {
+    txt().setText(QStringLiteral("x<li><a href>y</a></li>"));
+    txt().setSelStart(6);
+    txt().setSelLength(4);
+    txt().setSelBold(true);
+    editor().menuItem(QStringLiteral("mnuHTMLcolor"))->trigger();
+    EXPECT_EQ(redMask(txt()), QStringLiteral(".rrrrrrrrrrrr.rrrrrrrrr"));
+    EXPECT_EQ(txt().SelText(), QStringLiteral("</li>"));
+    txt().setSelStart(6);
+    txt().setSelLength(4);
+    EXPECT_EQ(txt().SelBold(), platform::Tristate(true));
+    txt().setSelStart(1);
+    txt().setSelLength(5);
+    EXPECT_EQ(txt().SelBold(), platform::Tristate(false));
+}
+
+// A long pass paints between its batches of tags, and is still one undo step.
+TEST_F(EditorTest, ALongPassShowsProgressAndIsOneUndoStep) {
+    const QString text = QStringLiteral("<i> x ").repeated(40000);
+    txt().setText(text);
+    const platform::LongWork::Timing saved = platform::LongWork::timing();
+    platform::LongWork::setTiming({0, 0, 0});
+    QString midway;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (midway.isEmpty())
+            midway = editor().windowTitle();
+    });
+    watch.start(0);
+    editor().menuItem(QStringLiteral("mnuHTMLcolor"))->trigger();
+    watch.stop();
+    platform::LongWork::setTiming(saved);
+    EXPECT_TRUE(midway.startsWith(QStringLiteral("Coloring "))) << midway.toStdString();
+    EXPECT_EQ(editor().windowTitle(), editor().Caption());
+    EXPECT_EQ(redMask(txt()), QStringLiteral("rrr...").repeated(40000));
+
+    editor().menuItem(QStringLiteral("mnuUndo"))->trigger();
+    EXPECT_EQ(redMask(txt()), QString(text.size(), QLatin1Char('.')));
 }
 
 } // namespace

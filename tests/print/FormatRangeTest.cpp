@@ -6,6 +6,8 @@
 #include "platform/Twips.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using platform::FORMATRANGE;
 using platform::RichTextBox;
@@ -109,6 +113,57 @@ TEST_F(FormatRangeTest, TargetDeviceSetsTheLineWidthAndAWidthBelowOneTwipIsRefus
     box.SetTargetDevice(nullptr, 1440); // a null device is taken as given
     EXPECT_EQ(box.TargetDevice(), nullptr);
     EXPECT_EQ(box.TargetLineWidth(), 1440);
+}
+
+// A device that draws on an image at 300 dpi, a stand-in page for comparing what is drawn.
+class ImageDevice : public platform::DeviceContext {
+public:
+    ImageDevice() : image_(850, 1100, QImage::Format_RGB32) {
+        image_.setDotsPerMeterX(11811);
+        image_.setDotsPerMeterY(11811);
+        image_.fill(Qt::white);
+        painter_.begin(&image_);
+    }
+    QPrinter* printer() const override { return nullptr; }
+    QPainter* painter() const override { return &painter_; }
+    QImage page() {
+        painter_.end();
+        return image_;
+    }
+
+private:
+    QImage image_;
+    mutable QPainter painter_;
+};
+
+// Pages drawn one after another, a paragraph running across each break, look as each page drawn alone.
+TEST_F(FormatRangeTest, EachPageIsDrawnAsIfAlone) {
+    box.setText(QStringLiteral("A paragraph that wraps over several lines, again and again. ").repeated(40) +
+                QStringLiteral("\r\nend"));
+    std::vector<QImage> pages;
+    std::vector<std::int64_t> starts;
+    for (std::int64_t from = 0; from < box.TextLength() && pages.size() < 10;) {
+        auto device = std::make_shared<ImageDevice>();
+        FORMATRANGE r = record(7.5, from);
+        r.hdc = device;
+        starts.push_back(from);
+        const std::int64_t next = box.FormatRange(true, &r);
+        pages.push_back(device->page());
+        ASSERT_GT(next, from);
+        from = next;
+    }
+    ASSERT_GE(pages.size(), 3u);
+    QImage blank(pages[0].size(), pages[0].format());
+    blank.fill(Qt::white);
+    ASSERT_FALSE(pages[1] == blank) << "the page shows its lines";
+    for (std::size_t i = 1; i < pages.size(); ++i) {
+        box.FormatRange(false, nullptr); // a fresh layout
+        auto device = std::make_shared<ImageDevice>();
+        FORMATRANGE r = record(7.5, starts[i]);
+        r.hdc = device;
+        box.FormatRange(true, &r);
+        EXPECT_TRUE(device->page() == pages[i]) << "page " << i + 1;
+    }
 }
 
 } // namespace
