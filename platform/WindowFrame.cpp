@@ -65,7 +65,12 @@ WindowFrame::~WindowFrame() = default;
 QRect WindowFrame::geometry() const {
     if (requested_)
         return *requested_;
-    return window_ ? window_->geometry().marginsAdded(margins_) : QRect();
+    if (!window_)
+        return QRect();
+    // Qt takes in the window manager's reports after this does, and may drop one among several.
+    if (lastInterior_ && window_->isVisible())
+        return lastInterior_->marginsAdded(margins_);
+    return window_->geometry().marginsAdded(margins_);
 }
 
 QRect WindowFrame::normalGeometry() const {

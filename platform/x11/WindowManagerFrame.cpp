@@ -43,8 +43,12 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 // A property's 32-bit values; empty where it is not set or of another type.
 std::vector<uint32_t> cardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
                                 xcb_atom_t type) {
+    // A window that is gone (the window of a window manager that has ended) reads as empty; its error is
+    // taken here, not reported by Qt.
+    xcb_generic_error_t* error = nullptr;
     const auto reply =
-        own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1024), nullptr));
+        own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1024), &error));
+    std::free(error);
     if (!reply || reply->format != 32 || reply->type != type)
         return {};
     const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
@@ -52,7 +56,9 @@ std::vector<uint32_t> cardinals(xcb_connection_t* c, xcb_window_t window, xcb_at
 }
 
 xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window) {
-    const auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    xcb_generic_error_t* error = nullptr;
+    const auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, window), &error));
+    std::free(error);
     return tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
