@@ -5,8 +5,6 @@
 #include "platform/FormWindow.h"
 #include "platform/TextConversions.h"
 
-#include <tuple>
-
 namespace app {
 
 using platform::skipOnError;
@@ -49,24 +47,29 @@ void FirstRunPlacement(frmEditor& form) {
 }
 
 void RestoreWindowPlacement(frmEditor& form) {
-    using Setter = void (platform::FormWindow::*)(int);
     // The size as stored, before the window keeps it within its limits.
     int height = 0, width = 0;
-    const std::tuple<const char*, Setter, int*> coordinates[] = {
+    struct Coordinate {
+        const char* name;
+        void (platform::FormWindow::*set)(int);
+        int* asked;
+    };
+    const Coordinate coordinates[] = {
         {"Left", &platform::FormWindow::setLeft, nullptr},
         {"Top", &platform::FormWindow::setTop, nullptr},
         {"Height", &platform::FormWindow::setHeight, &height},
         {"Width", &platform::FormWindow::setWidth, &width},
     };
-    for (const auto& [name, set, asked] : coordinates) {
+    for (const Coordinate& coordinate : coordinates) {
         QString value;
         skipOnError([&] {
-            value = form.settingsStore().readText(settings::kWindowPositionKey, QLatin1String(name));
+            value =
+                form.settingsStore().readText(settings::kWindowPositionKey, QLatin1String(coordinate.name));
         });
         skipOnError([&] { form.PlacementValue = toPlacement(value); });
-        if (asked)
-            *asked = form.PlacementValue;
-        skipOnError([&] { (form.form().*set)(form.PlacementValue); });
+        if (coordinate.asked)
+            *coordinate.asked = form.PlacementValue;
+        skipOnError([&] { (form.form().*coordinate.set)(form.PlacementValue); });
     }
     skipOnError([&] { KeepWithinReach(form, width, height); });
 }
@@ -74,17 +77,20 @@ void RestoreWindowPlacement(frmEditor& form) {
 void SaveWindowPlacement(frmEditor& form) {
     settings::RegistryStore& store = form.settingsStore();
     skipOnError([&] { store.RegCreateKeyPath(settings::kWindowPositionKey); });
-    using Getter = int (platform::FormWindow::*)() const;
-    const std::pair<const char*, Getter> coordinates[] = {
+    struct Coordinate {
+        const char* name;
+        int (platform::FormWindow::*get)() const;
+    };
+    const Coordinate coordinates[] = {
         {"Left", &platform::FormWindow::Left},
         {"Top", &platform::FormWindow::Top},
         {"Height", &platform::FormWindow::Height},
         {"Width", &platform::FormWindow::Width},
     };
-    for (const auto& [name, get] : coordinates)
+    for (const Coordinate& coordinate : coordinates)
         skipOnError([&] {
-            store.RegSetString(settings::kWindowPositionKey, QLatin1String(name),
-                               QString::number((form.form().*get)()));
+            store.RegSetString(settings::kWindowPositionKey, QLatin1String(coordinate.name),
+                               QString::number((form.form().*coordinate.get)()));
         });
 }
 
