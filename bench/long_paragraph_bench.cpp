@@ -2,6 +2,7 @@
 // window: opened until the first screen is painted, sent to its end with Ctrl+End, a key typed there, and
 // then one typed character at its start, middle and end; against QPlainTextEdit holding the same text, in
 // the same run.
+#include "BenchEditor.h"
 #include "BenchMain.h"
 #include "GeneratedDocument.h"
 
@@ -182,12 +183,8 @@ template <class Edit> void run(benchmark::State& state, Edit* edit, const Subjec
 }
 
 void zendry(benchmark::State& state, Text text, Step step) {
-    app::EditorServices services;
-    services.endProgram = [] {};
-    app::frmEditor editor(std::move(services));
-    editor.Load();
-    editor.resize(kWidth, kHeight);
-    QApplication::processEvents();
+    const auto window = benchsupport::shownEditor(kWidth, kHeight);
+    app::frmEditor& editor = *window;
     platform::RichTextBox& box = editor.txtEdit();
     const QString path = fileOf(text);
     Subject subject;

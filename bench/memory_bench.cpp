@@ -4,6 +4,7 @@
 // QTextDocument::setPlainText. Each then paints, scrolls to the end and to the middle, types there, and
 // prints "peak_rss_kb: N". The file is written by a child process first, so that making it counts for
 // neither.
+#include "BenchEditor.h"
 #include "GeneratedDocument.h"
 
 #include "app/frmEditor.h"
@@ -58,16 +59,6 @@ bool writeInChild(const QString& path) {
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-long peakRssKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -88,12 +79,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     if (zendry) {
-        app::EditorServices services;
-        services.endProgram = [] {};
-        app::frmEditor editor(std::move(services));
-        editor.Load();
-        editor.resize(kWidth, kHeight);
-        QApplication::processEvents();
+        const auto window = benchsupport::shownEditor(kWidth, kHeight);
+        app::frmEditor& editor = *window;
         documents::DocumentFile::ReadTextFile(editor, path);
         use(editor.txtEdit().widget());
     } else {
@@ -105,6 +92,6 @@ int main(int argc, char** argv) {
         edit.document()->setPlainText(QString::fromUtf8(in.readAll()));
         use(&edit);
     }
-    std::printf("peak_rss_kb: %ld\n", peakRssKb());
+    std::printf("peak_rss_kb: %ld\n", benchsupport::peakRssKb());
     return 0;
 }

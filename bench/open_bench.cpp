@@ -3,6 +3,7 @@
 // scrolled to and painted, against a shown QPlainTextEdit reading the same file and taking it through
 // QTextDocument::setPlainText, in the same run; and the open command until the file's first screen is painted
 // while the rest still comes in. Every round is timed, the first included.
+#include "BenchEditor.h"
 #include "BenchMain.h"
 #include "GeneratedDocument.h"
 
@@ -78,12 +79,8 @@ template <class Edit> QRect endCaretOf(Edit* edit) {
 // window, decoding and line ends included.
 void openZendry(benchmark::State& state, qsizetype megabytes, Until until) {
     const TextFile file(megabytes);
-    app::EditorServices services;
-    services.endProgram = [] {};
-    app::frmEditor editor(std::move(services));
-    editor.Load();
-    editor.resize(kWidth, kHeight);
-    QApplication::processEvents();
+    const auto window = benchsupport::shownEditor(kWidth, kHeight);
+    app::frmEditor& editor = *window;
     platform::RichTextBox& box = editor.txtEdit();
     QTextEdit* edit = box.widget();
     measure(state,
@@ -96,12 +93,8 @@ void openZendry(benchmark::State& state, qsizetype megabytes, Until until) {
 // the time of the first paint of the view that shows text, taken by a filter on the view.
 void openZendryFirstScreen(benchmark::State& state, qsizetype megabytes) {
     const TextFile file(megabytes);
-    app::EditorServices services;
-    services.endProgram = [] {};
-    app::frmEditor editor(std::move(services));
-    editor.Load();
-    editor.resize(kWidth, kHeight);
-    QApplication::processEvents();
+    const auto window = benchsupport::shownEditor(kWidth, kHeight);
+    app::frmEditor& editor = *window;
     platform::RichTextBox& box = editor.txtEdit();
     QTextEdit* edit = box.widget();
     struct FirstPaint : QObject {

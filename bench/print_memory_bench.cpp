@@ -1,6 +1,7 @@
 // Peak resident memory (VmHWM) of printing a 50 MB document to PDF: `print_memory_bench print` holds the
 // document in the editor control and prints it through PrintRTF, `print_memory_bench open` only holds it.
 // Each prints "peak_rss_kb: N".
+#include "BenchEditor.h"
 #include "GeneratedDocument.h"
 
 #include "platform/PrinterTarget.h"
@@ -15,20 +16,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-long peakRssKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2 || (std::strcmp(argv[1], "print") != 0 && std::strcmp(argv[1], "open") != 0)) {
@@ -52,6 +39,6 @@ int main(int argc, char** argv) {
             print::PrintRTF(state, target, box, 1440, 1440, 1440, 1440);
         }
     }
-    std::printf("peak_rss_kb: %ld\n", peakRssKb());
+    std::printf("peak_rss_kb: %ld\n", benchsupport::peakRssKb());
     return 0;
 }
