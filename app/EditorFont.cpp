@@ -2,8 +2,8 @@
 
 #include "app/frmEditor.h"
 #include "format/FontSizeText.h"
-#include "platform/ErrorModes.h"
-#include "platform/TextConversions.h"
+#include "platform/runtime/ErrorModes.h"
+#include "platform/runtime/TextConversions.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "app/EditorServices.h"
 
-#include "platform/SpellingPresenter.h"
+#include "platform/spelling/SpellingPresenter.h"
 
 #include <QCoreApplication>
 

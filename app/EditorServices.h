@@ -3,10 +3,10 @@
 // What the editor window needs from outside: the presenters of its modal dialogs and how the program ends.
 // The desktop gets Qt's dialogs; tests hand in scripted ones.
 
-#include "platform/Automation.h"
-#include "platform/CommonDialog.h"
-#include "platform/MessageBox.h"
-#include "platform/PrinterTarget.h"
+#include "platform/runtime/Automation.h"
+#include "platform/runtime/CommonDialog.h"
+#include "platform/runtime/MessageBox.h"
+#include "platform/runtime/PrinterTarget.h"
 
 #include <functional>
 #include <memory>

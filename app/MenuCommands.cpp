@@ -3,7 +3,7 @@
 #include "app/CommandDispatch.h"
 #include "app/MenuVisibility.h"
 #include "app/frmEditor.h"
-#include "platform/ErrorModes.h"
+#include "platform/runtime/ErrorModes.h"
 
 #include <QAction>
 #include <QCursor>

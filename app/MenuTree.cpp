@@ -1,6 +1,6 @@
 #include "app/MenuTree.h"
 
-#include "platform/MenuBarStyle.h"
+#include "platform/runtime/MenuBarStyle.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #include "app/WindowHook.h"
 
 #include "app/frmEditor.h"
-#include "platform/SystemMenu.h"
+#include "platform/runtime/SystemMenu.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 // The editor window's system-menu item and the window-procedure hook that answers it.
 
-#include "platform/WindowProcedure.h"
+#include "platform/runtime/WindowProcedure.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "app/EditorSettings.h"
 
 #include "app/frmEditor.h"
-#include "platform/ErrorModes.h"
-#include "platform/FormWindow.h"
-#include "platform/TextConversions.h"
+#include "platform/runtime/ErrorModes.h"
+#include "platform/runtime/FormWindow.h"
+#include "platform/runtime/TextConversions.h"
 
 namespace app {
 

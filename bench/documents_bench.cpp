@@ -5,7 +5,7 @@
 #include "app/frmEditor.h"
 #include "documents/DocumentFile.h"
 #include "documents/TextCodec.h"
-#include "platform/LineEnds.h"
+#include "platform/richtext/LineEnds.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "BenchMain.h"
 #include "app/MenuTree.h"
 #include "app/frmEditor.h"
-#include "platform/RichTextBox.h"
+#include "platform/richtext/RichTextBox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "app/frmEditor.h"
 #include "find/FindDialogOwner.h"
 #include "find/frmFind.h"
-#include "platform/RichTextBox.h"
+#include "platform/richtext/RichTextBox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "BenchMain.h"
 #include "format/HtmlTagColoring.h"
-#include "platform/RichTextBox.h"
+#include "platform/richtext/RichTextBox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

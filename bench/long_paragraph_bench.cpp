@@ -8,8 +8,8 @@
 
 #include "app/frmEditor.h"
 #include "documents/DocumentFile.h"
-#include "platform/RichTextBox.h"
-#include "platform/RtfReader.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QApplication>
 #include <QFile>

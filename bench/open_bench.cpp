@@ -9,7 +9,7 @@
 
 #include "app/frmEditor.h"
 #include "documents/DocumentFile.h"
-#include "platform/RichTextBox.h"
+#include "platform/richtext/RichTextBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

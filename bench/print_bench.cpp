@@ -3,8 +3,8 @@
 #include "BenchMain.h"
 #include "GeneratedDocument.h"
 #include "app/frmEditor.h"
-#include "platform/Printer.h"
-#include "platform/RichTextBox.h"
+#include "platform/runtime/Printer.h"
+#include "platform/richtext/RichTextBox.h"
 #include "print/PrintRTF.h"
 
 #include <QAction>

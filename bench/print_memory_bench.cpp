@@ -4,8 +4,8 @@
 #include "BenchEditor.h"
 #include "GeneratedDocument.h"
 
-#include "platform/PrinterTarget.h"
-#include "platform/RichTextBox.h"
+#include "platform/runtime/PrinterTarget.h"
+#include "platform/richtext/RichTextBox.h"
 #include "print/PrintRTF.h"
 #include "print/PrintState.h"
 

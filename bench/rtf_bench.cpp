@@ -1,8 +1,8 @@
 // Writing and reading a 10 MB formatted document as RTF, beside what Qt needs to lay the same document out.
 #include "BenchMain.h"
-#include "platform/RichTextBox.h"
-#include "platform/RtfReader.h"
-#include "platform/RtfWriter.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "BenchMain.h"
 #include "GeneratedDocument.h"
 
-#include "platform/RichTextBox.h"
+#include "platform/richtext/RichTextBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "documents/RecentFiles.h"
 #include "documents/RtfCommands.h"
 #include "documents/StartFolder.h"
-#include "platform/ErrorModes.h"
+#include "platform/runtime/ErrorModes.h"
 
 #include <QAction>
 

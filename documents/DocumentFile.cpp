@@ -4,8 +4,8 @@
 #include "documents/SafeFileWriter.h"
 #include "documents/TextCodec.h"
 #include "documents/WriteFailure.h"
-#include "platform/LongWork.h"
-#include "platform/RtfReader.h"
+#include "platform/runtime/LongWork.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QFile>
 #include <QFileInfo>

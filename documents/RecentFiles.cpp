@@ -1,7 +1,7 @@
 #include "documents/RecentFiles.h"
 
 #include "app/frmEditor.h"
-#include "platform/ErrorModes.h"
+#include "platform/runtime/ErrorModes.h"
 
 #include <QAction>
 

@@ -3,7 +3,7 @@
 #include "app/CommandDispatch.h"
 #include "app/frmEditor.h"
 #include "documents/DocumentFile.h"
-#include "platform/ErrorModes.h"
+#include "platform/runtime/ErrorModes.h"
 
 namespace documents {
 

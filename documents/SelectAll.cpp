@@ -1,6 +1,6 @@
 #include "documents/SelectAll.h"
 
-#include "platform/RichTextBox.h"
+#include "platform/richtext/RichTextBox.h"
 
 namespace documents::DocumentFile {
 

@@ -4,7 +4,7 @@
 #include "app/frmEditor.h"
 #include "find/FindDialogOwner.h"
 #include "find/frmFind.h"
-#include "platform/ErrorModes.h"
+#include "platform/runtime/ErrorModes.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "find/frmFind.h"
 
 #include "find/DirectionalSearch.h"
-#include "platform/DialogBorder.h"
-#include "platform/ErrorModes.h"
-#include "platform/RichTextBox.h"
-#include "platform/Twips.h"
+#include "platform/runtime/DialogBorder.h"
+#include "platform/runtime/ErrorModes.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/Twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

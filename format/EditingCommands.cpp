@@ -1,9 +1,9 @@
 #include "format/EditingCommands.h"
 
 #include "documents/SelectAll.h"
-#include "platform/Clipboard.h"
-#include "platform/RichTextBox.h"
-#include "platform/TimeAndDate.h"
+#include "platform/runtime/Clipboard.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/TimeAndDate.h"
 
 namespace format {
 

@@ -2,7 +2,7 @@
 
 #include "app/frmEditor.h"
 #include "format/FontSizeText.h"
-#include "platform/ErrorModes.h"
+#include "platform/runtime/ErrorModes.h"
 
 namespace format {
 

@@ -1,6 +1,6 @@
 #include "format/FontSizeText.h"
 
-#include "platform/Failure.h"
+#include "platform/runtime/Failure.h"
 
 namespace format {
 

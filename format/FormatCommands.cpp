@@ -7,7 +7,7 @@
 #include "format/FontCommand.h"
 #include "format/HtmlTagColoring.h"
 #include "format/SelectionStyles.h"
-#include "platform/ErrorModes.h"
+#include "platform/runtime/ErrorModes.h"
 
 namespace format {
 

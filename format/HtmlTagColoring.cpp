@@ -1,7 +1,7 @@
 #include "format/HtmlTagColoring.h"
 
-#include "platform/LongWork.h"
-#include "platform/RichTextBox.h"
+#include "platform/runtime/LongWork.h"
+#include "platform/richtext/RichTextBox.h"
 
 #include <QTextEdit>
 

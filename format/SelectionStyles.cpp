@@ -1,6 +1,6 @@
 #include "format/SelectionStyles.h"
 
-#include "platform/RichTextBox.h"
+#include "platform/richtext/RichTextBox.h"
 
 namespace format {
 

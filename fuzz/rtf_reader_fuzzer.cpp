@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the RTF reader. Besides the sanitizers' own checks it holds the reader to two rules:
 // a load yields no more characters than it was given bytes, and what it loads survives a write and a second read
 // unchanged (same text, same bytes when written again).
-#include "platform/RtfReader.h"
-#include "platform/RtfWriter.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QFont>
 #include <QGuiApplication>

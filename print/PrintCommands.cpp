@@ -2,7 +2,7 @@
 
 #include "app/CommandDispatch.h"
 #include "app/frmEditor.h"
-#include "platform/ErrorModes.h"
+#include "platform/runtime/ErrorModes.h"
 
 #include <cstdint>
 

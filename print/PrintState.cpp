@@ -1,6 +1,6 @@
 #include "print/PrintState.h"
 
-#include "platform/Printer.h"
+#include "platform/runtime/Printer.h"
 
 namespace print {
 

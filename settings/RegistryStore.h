@@ -3,8 +3,8 @@
 // The settings store: full textual key paths over the registry functions, three plain operations that never
 // raise a failure, and reporting variants that show what went wrong.
 
-#include "platform/MessageBox.h"
-#include "platform/Registry.h"
+#include "platform/runtime/MessageBox.h"
+#include "platform/runtime/Registry.h"
 
 #include <QString>
 #include <QVariant>

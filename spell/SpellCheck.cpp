@@ -1,10 +1,10 @@
 #include "spell/SpellCheck.h"
 
 #include "app/frmEditor.h"
-#include "platform/Automation.h"
-#include "platform/ErrorModes.h"
-#include "platform/Failure.h"
-#include "platform/MessageBox.h"
+#include "platform/runtime/Automation.h"
+#include "platform/runtime/ErrorModes.h"
+#include "platform/runtime/Failure.h"
+#include "platform/runtime/MessageBox.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // Start-up placement, fitting and the ending sequence, through the real settings file.
 #include "app/EditorSettings.h"
-#include "platform/FormWindow.h"
+#include "platform/runtime/FormWindow.h"
 #include "support/EditorFixture.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "DesktopFixture.h"
 #include "PrivateDisplay.h"
 #include "app/WindowHook.h"
-#include "platform/SystemMenu.h"
+#include "platform/runtime/SystemMenu.h"
 
 #include <QAbstractButton>
 #include <QAction>

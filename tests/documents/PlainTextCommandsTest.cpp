@@ -1,7 +1,7 @@
 #include "DocumentTest.h"
 
 #include "documents/StartFolder.h"
-#include "platform/Failure.h"
+#include "platform/runtime/Failure.h"
 
 #include <sys/stat.h>
 

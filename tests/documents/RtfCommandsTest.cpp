@@ -1,7 +1,7 @@
 // Open RTF and Save As RTF, and documents that stay RTF through Save and the recent-files list.
 #include "DocumentTest.h"
 
-#include "platform/RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QTextDocument>
 

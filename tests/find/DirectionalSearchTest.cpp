@@ -1,7 +1,7 @@
 // The directional search on a real editor control: where each search starts, what it selects, and the state
 // it leaves behind.
 #include "find/DirectionalSearch.h"
-#include "platform/RichTextBox.h"
+#include "platform/richtext/RichTextBox.h"
 
 #include <QRandomGenerator>
 #include <QWidget>

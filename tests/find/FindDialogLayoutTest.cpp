@@ -1,7 +1,7 @@
 // The find dialog's window and controls as laid out: names, captions, places in twips, fonts, tab order.
 #include "find/FindDialogOwner.h"
 #include "find/frmFind.h"
-#include "platform/Twips.h"
+#include "platform/runtime/Twips.h"
 #include "support/EditorFixture.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "format/EditingCommands.h"
 #include "QStringPrinting.h"
-#include "platform/TimeAndDate.h"
+#include "platform/runtime/TimeAndDate.h"
 #include "support/EditorFixture.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "QStringPrinting.h"
 #include "format/FontSizeText.h"
-#include "platform/Failure.h"
+#include "platform/runtime/Failure.h"
 #include "support/EditorFixture.h"
 
 #include <QAction>

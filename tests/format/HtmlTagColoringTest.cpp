@@ -1,7 +1,7 @@
 // Color HTML Tags: the colour of every character after the pass, the selection it leaves, one undo step.
 
 #include "QStringPrinting.h"
-#include "platform/LongWork.h"
+#include "platform/runtime/LongWork.h"
 #include "support/EditorFixture.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // after edits.
 #include "LayoutFixture.h"
 
-#include "platform/RichTextBox.h"
+#include "platform/richtext/RichTextBox.h"
 
 #include <QImage>
 #include <QTest>

@@ -3,7 +3,7 @@
 // Two shown editors side by side: one with the block layout, one keeping Qt's own document layout, set up
 // alike, so that every test can hold the block layout to what Qt's layout does.
 
-#include "platform/BlockLayout.h"
+#include "platform/richtext/BlockLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/MenuBarStyle.h"
+#include "platform/runtime/MenuBarStyle.h"
 #include "support/EditorFixture.h"
 
 #include <QImage>

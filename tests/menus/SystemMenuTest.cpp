@@ -1,4 +1,4 @@
-#include "platform/SystemMenu.h"
+#include "platform/runtime/SystemMenu.h"
 #include "MenuTestHelpers.h"
 #include "app/WindowHook.h"
 #include "support/EditorFixture.h"

@@ -1,5 +1,5 @@
-#include "platform/CommonDialog.h"
-#include "platform/Failure.h"
+#include "platform/runtime/CommonDialog.h"
+#include "platform/runtime/Failure.h"
 
 #include "support/ScriptedPresenters.h"
 

@@ -1,6 +1,6 @@
 // The document's find read in pieces against the document's own find, over texts where the pieces' edges, the
 // whole-word rule and the case rule all matter.
-#include "platform/DocumentFind.h"
+#include "platform/richtext/DocumentFind.h"
 
 #include <QRandomGenerator>
 #include <QTextCursor>

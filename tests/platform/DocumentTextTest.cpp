@@ -1,4 +1,4 @@
-#include "platform/DocumentText.h"
+#include "platform/richtext/DocumentText.h"
 
 #include <QTextCharFormat>
 #include <QTextCursor>

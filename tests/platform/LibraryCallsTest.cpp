@@ -1,4 +1,4 @@
-#include "platform/LibraryCalls.h"
+#include "platform/runtime/LibraryCalls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Long work on the GUI thread: the title shows its progress only once it runs long, comes back afterwards,
 // and keys are let go while other events are handled.
 
-#include "platform/LongWork.h"
+#include "platform/runtime/LongWork.h"
 
 #include <QApplication>
 #include <QKeyEvent>

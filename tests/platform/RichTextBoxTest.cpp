@@ -1,5 +1,5 @@
-#include "platform/RichTextBox.h"
-#include "platform/Failure.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/Failure.h"
 
 #include <QTest>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 // A stored text read as a Boolean or as a 32-bit number, in several number formats.
-#include "platform/TextConversions.h"
-#include "platform/Failure.h"
+#include "platform/runtime/TextConversions.h"
+#include "platform/runtime/Failure.h"
 
 #include <gtest/gtest.h>
 

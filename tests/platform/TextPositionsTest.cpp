@@ -1,7 +1,7 @@
 // A line break inside a paragraph (U+2028 in the document) is a line end of Text like a paragraph's: CR LF,
 // counting two in every position, while the document keeps it inside its paragraph.
 
-#include "platform/RichTextBox.h"
+#include "platform/richtext/RichTextBox.h"
 
 #include <QFile>
 #include <QTemporaryDir>

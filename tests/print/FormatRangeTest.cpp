@@ -1,9 +1,9 @@
 // The control's target device and format range, measured without drawing.
 
-#include "platform/DeviceContext.h"
-#include "platform/Failure.h"
-#include "platform/RichTextBox.h"
-#include "platform/Twips.h"
+#include "platform/runtime/DeviceContext.h"
+#include "platform/runtime/Failure.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/Twips.h"
 
 #include <QFontMetricsF>
 #include <QImage>

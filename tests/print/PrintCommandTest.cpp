@@ -2,9 +2,9 @@
 
 #include "PrintFixture.h"
 
-#include "platform/Printer.h"
-#include "platform/RichTextBox.h"
-#include "platform/Twips.h"
+#include "platform/runtime/Printer.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/Twips.h"
 
 #include <QAction>
 #include <QFile>

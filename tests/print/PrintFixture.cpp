@@ -1,6 +1,6 @@
 #include "PrintFixture.h"
 
-#include "platform/RichTextBox.h"
+#include "platform/richtext/RichTextBox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

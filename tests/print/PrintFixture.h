@@ -5,7 +5,7 @@
 #include "PdfText.h"
 
 #include "app/frmEditor.h"
-#include "platform/PrinterTarget.h"
+#include "platform/runtime/PrinterTarget.h"
 #include "support/ScriptedPresenters.h"
 #include "support/TestEnvironment.h"
 

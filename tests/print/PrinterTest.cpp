@@ -2,9 +2,9 @@
 
 #include "PdfText.h"
 
-#include "platform/DeviceContext.h"
-#include "platform/Failure.h"
-#include "platform/Printer.h"
+#include "platform/runtime/DeviceContext.h"
+#include "platform/runtime/Failure.h"
+#include "platform/runtime/Printer.h"
 
 #include <QDir>
 #include <QFile>

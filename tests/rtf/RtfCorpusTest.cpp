@@ -1,6 +1,6 @@
 // Every file of the fuzzer's seed corpus, its findings included, goes through the reader again.
-#include "platform/RtfReader.h"
-#include "platform/RtfWriter.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QDir>
 #include <QFile>

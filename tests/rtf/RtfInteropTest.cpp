@@ -2,8 +2,8 @@
 // ours.
 #include "rtf/RtfTestSupport.h"
 
-#include "platform/RtfReader.h"
-#include "platform/RtfWriter.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // The reader on hand-written files: what each loads, or that it fails and leaves the document alone.
 #include "rtf/RtfTestSupport.h"
 
-#include "platform/RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

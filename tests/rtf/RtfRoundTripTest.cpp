@@ -1,8 +1,8 @@
 // Documents written as RTF and read back come back with the same text and the same formatting everywhere.
 #include "rtf/RtfTestSupport.h"
 
-#include "platform/RtfReader.h"
-#include "platform/RtfWriter.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

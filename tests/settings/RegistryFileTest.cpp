@@ -1,5 +1,5 @@
 // The registry functions over the real settings file: status codes, bad files and two writers at once.
-#include "platform/Registry.h"
+#include "platform/runtime/Registry.h"
 #include "settings/RegistryStore.h"
 
 #include "support/ScriptedPresenters.h"

@@ -1,6 +1,6 @@
 #include "SpellFixture.h"
 
-#include "platform/Failure.h"
+#include "platform/runtime/Failure.h"
 
 namespace spelltest {
 

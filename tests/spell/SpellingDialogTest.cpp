@@ -1,5 +1,5 @@
 // The spelling dialog the program shows: what it presents and the answer each button gives.
-#include "platform/SpellingDialog.h"
+#include "platform/spelling/SpellingDialog.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // The spelling service behind "Word.Basic", over the real English dictionary, with a scripted user.
 #include "SpellFixture.h"
 
-#include "platform/Failure.h"
-#include "platform/MessageBox.h"
-#include "platform/SpellDictionary.h"
+#include "platform/runtime/Failure.h"
+#include "platform/runtime/MessageBox.h"
+#include "platform/spelling/SpellDictionary.h"
 
 #include <QFile>
 

@@ -2,8 +2,8 @@
 
 // Presenters that answer modal dialogs the way a scripted user would, and record what was shown.
 
-#include "platform/CommonDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/runtime/CommonDialog.h"
+#include "platform/runtime/MessageBox.h"
 
 #include <deque>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "support/TestEnvironment.h"
 
-#include "platform/Registry.h"
+#include "platform/runtime/Registry.h"
 
 #include <QDir>
 

@@ -1,9 +1,0 @@
-#include "platform/Failure.h"
-
-namespace platform {
-
-Failure::Failure(int number, QString description)
-    : Number(number), Description(std::move(description)),
-      what_(QStringLiteral("%1: %2").arg(number).arg(Description).toStdString()) {}
-
-} // namespace platform
