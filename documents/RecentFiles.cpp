@@ -1,7 +1,8 @@
 #include "documents/RecentFiles.h"
 
-#include "app/frmEditor.h"
+#include "documents/DocumentSession.h"
 #include "platform/runtime/ErrorModes.h"
+#include "settings/RegistryStore.h"
 
 #include <QAction>
 
@@ -11,11 +12,11 @@ using platform::skipOnError;
 
 namespace {
 
-constexpr int kSlots = 6;
+constexpr int kSlots = DocumentSession::kRecentSlots;
 const char* const kValueNames[kSlots] = {"One", "Two", "Three", "Four", "Five", "Six"};
 
-QAction& slot(app::frmEditor& editor, int i) {
-    QAction* item = editor.menuItem(QStringLiteral("mnuMRU%1").arg(i));
+QAction& slot(DocumentSession& session, int i) {
+    QAction* item = session.recentSlot(i);
     if (!item)
         throw platform::Failure(platform::kInvalidProperty, QStringLiteral("No such menu item"));
     return *item;
@@ -23,14 +24,14 @@ QAction& slot(app::frmEditor& editor, int i) {
 
 } // namespace
 
-void ZmenU(app::frmEditor& editor) {
+void ZmenU(DocumentSession& session) {
     for (int i = 1; i <= kSlots; ++i) {
         skipOnError([&] {
             const QVariant v =
-                editor.settingsStore().RegGetString(settings::kMruKey, QLatin1String(kValueNames[i - 1]));
+                session.settingsStore().RegGetString(settings::kMruKey, QLatin1String(kValueNames[i - 1]));
             if (v.isNull()) // an unknown root: the caption cannot take it
                 return;
-            QAction& item = slot(editor, i);
+            QAction& item = slot(session, i);
             item.setText(v.toString());
             if (v.toString() == settings::kReadFailed)
                 item.setVisible(false);
@@ -38,25 +39,25 @@ void ZmenU(app::frmEditor& editor) {
     }
 }
 
-void upDmenus(app::frmEditor& editor) {
+void upDmenus(DocumentSession& session) {
     for (int i = kSlots - 1; i >= 1; --i) {
         skipOnError([&] {
-            QAction& from = slot(editor, i);
-            QAction& to = slot(editor, i + 1);
+            QAction& from = slot(session, i);
+            QAction& to = slot(session, i + 1);
             to.setText(from.text());
             to.setVisible(to.text() != settings::kReadFailed);
         });
     }
     skipOnError([&] {
-        QAction& first = slot(editor, 1);
-        first.setText(editor.document.CurrentFile);
+        QAction& first = slot(session, 1);
+        first.setText(session.document().CurrentFile);
         first.setVisible(true);
     });
-    settings::RegistryStore& store = editor.settingsStore();
+    settings::RegistryStore& store = session.settingsStore();
     skipOnError([&] { store.RegCreateKeyPath(settings::kMruKey); });
     for (int i = 1; i <= kSlots; ++i)
         skipOnError([&] {
-            store.RegSetString(settings::kMruKey, QLatin1String(kValueNames[i - 1]), slot(editor, i).text());
+            store.RegSetString(settings::kMruKey, QLatin1String(kValueNames[i - 1]), slot(session, i).text());
         });
 }
 
