@@ -1,10 +1,10 @@
 #include "print/PrintRTF.h"
 
-#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/DeviceContext.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/LongWork.h"
 #include "platform/runtime/Printer.h"
+#include "platform/richtext/RichTextBox.h"
 #include "print/PrintState.h"
 
 #include <QTextEdit>
