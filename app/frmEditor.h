@@ -65,8 +65,7 @@ public:
     QAction* menuItem(const QString& name) const;
     QMenu* menu(const QString& name) const;
 
-    // State owned by the subsystems; only their code writes it. The document's state is the session's
-    // (below).
+    // State owned by the subsystems; only their code writes it. The document's own is at the end.
     find::FindState findState;
     print::PrintState printState;
     int PlacementValue = 0;
@@ -98,6 +97,7 @@ private:
     documents::DocumentSession session_;
 
 public:
+    // CurrentFile and the form of its file, held by the document session.
     documents::DocumentState& document;
 };
 
