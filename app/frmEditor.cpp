@@ -1,18 +1,16 @@
 #include "app/frmEditor.h"
 
+#include "app/EditMenuBindings.h"
 #include "app/EditorSettings.h"
 #include "app/MenuCommands.h"
 #include "app/MenuTree.h"
 #include "app/WindowHook.h"
 #include "documents/DocumentCommands.h"
 #include "documents/RecentFiles.h"
-#include "find/FindCommands.h"
-#include "format/FormatCommands.h"
 #include "platform/runtime/ErrorModes.h"
 #include "platform/runtime/Twips.h"
 #include "print/PrintCommands.h"
 #include "print/PrintRTF.h"
-#include "spell/SpellCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -68,10 +66,10 @@ frmEditor::frmEditor(EditorServices services, QWidget* parent)
             menuItems_.insert(item->objectName(), item);
     bindMenuCommands(*this);
     documents::bindCommands(*this);
-    find::bindCommands(*this);
-    format::bindCommands(*this);
+    bindFindCommands(*this);
+    bindFormatCommands(*this);
     print::bindCommands(*this);
-    spell::bindCommands(*this);
+    bindSpellCommands(*this);
 }
 
 frmEditor::~frmEditor() = default;
