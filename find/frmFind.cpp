@@ -199,7 +199,7 @@ void frmFind::reject() {
     cmdcancel_->click();
 }
 
-// The close box unloads the dialog without Exit's two steps.
+// Unlike Exit, the close box unloads the dialog without storing the find text and Match Case.
 void frmFind::closeEvent(QCloseEvent* event) {
     event->accept();
     emit unloaded();
