@@ -14,42 +14,34 @@ namespace {
 const QString kClickBinding = QStringLiteral("Click");
 const QString kOpenBinding = QStringLiteral("Open");
 
-QObject* newBinding(QObject& item, const QString& kind) {
-    auto* binding = new QObject(&item);
-    binding->setObjectName(kind);
-    return binding;
-}
-
 int bindings(const QObject& item, const QString& kind) {
     return static_cast<int>(item.findChildren<QObject*>(kind, Qt::FindDirectChildrenOnly).size());
 }
 
-void reportUnknown(const char* what, const QString& name) {
-    qCritical("Zendry: no %s named \"%s\" to bind a command to", what, qUtf8Printable(name));
+template <class Item, class Signal>
+bool bind(Item* item, Signal signal, const QString& kind, const char* what, const QString& name,
+          std::function<void()> command) {
+    if (!item) {
+        qCritical("no %s named \"%s\" to bind a command to", what, qUtf8Printable(name));
+        return false;
+    }
+    auto* binding = new QObject(item);
+    binding->setObjectName(kind);
+    QObject::connect(item, signal, binding,
+                     [command = std::move(command)] { platform::runCommand(command); });
+    return true;
 }
 
 } // namespace
 
 bool onClick(frmEditor& editor, const QString& itemName, std::function<void()> command) {
-    QAction* action = editor.menuItem(itemName);
-    if (!action) {
-        reportUnknown("menu item", itemName);
-        return false;
-    }
-    QObject::connect(action, &QAction::triggered, newBinding(*action, kClickBinding),
-                     [command = std::move(command)] { platform::runCommand(command); });
-    return true;
+    return bind(editor.menuItem(itemName), &QAction::triggered, kClickBinding, "menu item", itemName,
+                std::move(command));
 }
 
 bool onOpen(frmEditor& editor, const QString& menuName, std::function<void()> command) {
-    QMenu* menu = editor.menu(menuName);
-    if (!menu) {
-        reportUnknown("menu", menuName);
-        return false;
-    }
-    QObject::connect(menu, &QMenu::aboutToShow, newBinding(*menu, kOpenBinding),
-                     [command = std::move(command)] { platform::runCommand(command); });
-    return true;
+    return bind(editor.menu(menuName), &QMenu::aboutToShow, kOpenBinding, "menu", menuName,
+                std::move(command));
 }
 
 int clickBindings(const QAction& item) {
