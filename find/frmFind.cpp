@@ -1,9 +1,9 @@
 #include "find/frmFind.h"
 
 #include "find/DirectionalSearch.h"
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/DialogBorder.h"
 #include "platform/runtime/ErrorModes.h"
-#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/Twips.h"
 
 #include <QCheckBox>

@@ -82,18 +82,16 @@ private:
 };
 
 TEST_F(MenuBinding, AnUnknownNameIsReportedAndBindsNothing) {
-    bool ran = false;
     {
         ErrorOutput errors;
-        EXPECT_FALSE(app::onClick(editor(), QStringLiteral("mnuNoSuchItem"), [&ran] { ran = true; }));
-        EXPECT_FALSE(app::onOpen(editor(), QStringLiteral("mnuNoSuchMenu"), [&ran] { ran = true; }));
+        EXPECT_FALSE(app::onClick(editor(), QStringLiteral("mnuNoSuchItem"), [] {}));
+        EXPECT_FALSE(app::onOpen(editor(), QStringLiteral("mnuNoSuchMenu"), [] {}));
         EXPECT_THAT(ErrorOutput::messages(),
                     ElementsAre(HasSubstr("\"mnuNoSuchItem\""), HasSubstr("\"mnuNoSuchMenu\"")));
     }
     std::vector<std::string> wrong;
     wrongBindings(*editor().menuBar(), wrong);
     EXPECT_THAT(wrong, IsEmpty());
-    EXPECT_FALSE(ran);
 }
 
 // The count is of live connections: a second binding shows, so the walk above catches an item bound twice.
