@@ -80,9 +80,7 @@ void bindMenuCommands(frmEditor& editor) {
     onClick(editor, QStringLiteral("mnuOnTop"), [&editor] { mnuOnTop_Click(editor); });
     onClick(editor, QStringLiteral("mnuOnTopNot"), [&editor] { mnuOnTopNot_Click(editor); });
 
-    if (QMenu* edit = editor.menu(QStringLiteral("mnuEdit")))
-        QObject::connect(edit, &QMenu::aboutToShow, &editor,
-                         [&editor] { platform::runCommand([&editor] { mnuEdit_Click(editor); }); });
+    onOpen(editor, QStringLiteral("mnuEdit"), [&editor] { mnuEdit_Click(editor); });
 
     editor.txtEdit().KeyPress = [&editor](int& keyAscii) {
         platform::runCommand([&editor, &keyAscii] { txtEdit_KeyPress(editor, keyAscii); });

@@ -1,5 +1,6 @@
 #include "app/frmEditor.h"
 
+#include "app/EditMenuBindings.h"
 #include "app/EditorSettings.h"
 #include "app/FileCommands.h"
 #include "app/MenuCommands.h"
@@ -7,12 +8,9 @@
 #include "app/WindowHook.h"
 #include "documents/RecentFiles.h"
 #include "documents/WindowTitle.h"
-#include "find/FindCommands.h"
-#include "format/FormatCommands.h"
 #include "platform/runtime/ErrorModes.h"
 #include "platform/runtime/Twips.h"
 #include "print/PrintRTF.h"
-#include "spell/SpellCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -75,10 +73,10 @@ frmEditor::frmEditor(EditorServices services, QWidget* parent)
     session_.setRecentSlots(recent);
     bindMenuCommands(*this);
     bindDocumentCommands(*this);
-    find::bindCommands(*this);
-    format::bindCommands(*this);
+    bindFindCommands(*this);
+    bindFormatCommands(*this);
     bindPrintCommands(*this);
-    spell::bindCommands(*this);
+    bindSpellCommands(*this);
 }
 
 frmEditor::~frmEditor() = default;

@@ -1,9 +1,9 @@
 #include "find/frmFind.h"
 
 #include "find/DirectionalSearch.h"
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/DialogBorder.h"
 #include "platform/runtime/ErrorModes.h"
-#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/Twips.h"
 
 #include <QCheckBox>
@@ -199,7 +199,7 @@ void frmFind::reject() {
     cmdcancel_->click();
 }
 
-// The close box unloads the dialog without Exit's two steps.
+// Unlike Exit, the close box unloads the dialog without storing the find text and Match Case.
 void frmFind::closeEvent(QCloseEvent* event) {
     event->accept();
     emit unloaded();

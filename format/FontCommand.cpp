@@ -1,8 +1,10 @@
 #include "format/FontCommand.h"
 
-#include "app/frmEditor.h"
 #include "format/FontSizeText.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/CommonDialog.h"
 #include "platform/runtime/ErrorModes.h"
+#include "settings/RegistryStore.h"
 
 namespace format {
 
@@ -14,10 +16,8 @@ QString flagText(bool on) {
 }
 } // namespace
 
-void mnuFont_Click(app::frmEditor& editor) {
-    platform::RichTextBox& txtEdit = editor.txtEdit();
-    platform::CommonDialog& dialog = editor.CMDialog1();
-
+void mnuFont_Click(platform::RichTextBox& txtEdit, platform::CommonDialog& dialog,
+                   settings::RegistryStore& store) {
     // Unguarded: a failure here ends the command before the dialog opens.
     const platform::FontAttributes font = txtEdit.Font();
     dialog.FontName = font.Name;
@@ -47,7 +47,6 @@ void mnuFont_Click(app::frmEditor& editor) {
     skipOnError([&] { txtEdit.setVisible(true); });
 
     // What is stored is what the dialog returned, also where the control refused a value.
-    settings::RegistryStore& store = editor.settingsStore();
     const QString& key = settings::kFontKey;
     skipOnError([&] { store.RegCreateKeyPath(key); });
     skipOnError([&] { store.RegSetString(key, QStringLiteral("FontName"), dialog.FontName); });
