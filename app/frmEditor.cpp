@@ -2,7 +2,7 @@
 
 #include "app/EditMenuBindings.h"
 #include "app/EditorSettings.h"
-#include "app/FileCommands.h"
+#include "app/FileMenuBindings.h"
 #include "app/MenuCommands.h"
 #include "app/MenuTree.h"
 #include "app/WindowHook.h"

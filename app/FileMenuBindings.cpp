@@ -1,4 +1,4 @@
-#include "app/FileCommands.h"
+#include "app/FileMenuBindings.h"
 
 #include "app/CommandDispatch.h"
 #include "app/frmEditor.h"
