@@ -10,10 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -109,5 +114,87 @@ INSTANTIATE_TEST_SUITE_P(Flushes, SafeSaveFlush,
                                            FlushCase{"FileSystemThatCannotFlush", EINVAL, true, true},
                                            FlushCase{"FlushNotSupported", ENOTSUP, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A disk that really fails at the flush: an ext4 file system on a loop device whose backing file lies on a
+// tmpfs too small for it. The writes land in the page cache, the flush sends them to the device, the device
+// finds no room, and fsync says so. All of it lives in a mount namespace of a child process of its own,
+// which takes the mounts, and with them the loop device, along when it ends.
+enum RealDisk {
+    kSaveFailedCleanly = 0,
+    kSaved,
+    kOtherReason,
+    kOldFileChanged,
+    kLeftBehind,
+    kNoRealDisk = 77
+};
+
+int saveOntoADiskThatFillsAtTheFlush(const QString& work) {
+    ::alarm(120);
+    const QString back = work + QStringLiteral("/back");
+    const QString image = back + QStringLiteral("/disk.img");
+    const QString mounted = work + QStringLiteral("/disk");
+    const QString target = mounted + QStringLiteral("/notes.txt");
+    if (::geteuid() != 0 || !QDir().mkpath(back) || !QDir().mkpath(mounted) || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", QFile::encodeName(back).constData(), "tmpfs", 0, "size=4m") != 0)
+        return kNoRealDisk;
+    const int fd = ::open(QFile::encodeName(image).constData(), O_WRONLY | O_CREAT, 0600);
+    if (fd < 0 || ::ftruncate(fd, 64 << 20) != 0 || ::close(fd) != 0)
+        return kNoRealDisk;
+    const QByteArray makeDisk =
+        "mkfs.ext4 -q -F -O ^has_journal -E lazy_itable_init=1,nodiscard '" + QFile::encodeName(image) +
+        "' >/dev/null 2>&1 && mount -o loop,errors=continue '" + QFile::encodeName(image) + "' '" +
+        QFile::encodeName(mounted) + "' >/dev/null 2>&1";
+    if (std::system(makeDisk.constData()) != 0)
+        return kNoRealDisk;
+
+    // The old file is on the disk before the save starts.
+    const QByteArray oldBytes("the old text\n");
+    const int old = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT, 0644);
+    if (old < 0 || ::write(old, oldBytes.constData(), oldBytes.size()) != oldBytes.size() ||
+        ::fsync(old) != 0 || ::close(old) != 0)
+        return kNoRealDisk;
+
+    // Twice what the backing store can take.
+    const QByteArray piece(1 << 20, 'n');
+    QString reason;
+    const bool saved = documents::writeFileSafely(
+        target,
+        [&](const documents::ByteSink& sink) {
+            for (int i = 0; i < 8; ++i)
+                if (!sink(piece))
+                    return false;
+            return true;
+        },
+        &reason);
+    if (saved)
+        return kSaved;
+    if (reason != QString::fromLocal8Bit(std::strerror(ENOSPC)) &&
+        reason != QString::fromLocal8Bit(std::strerror(EIO)))
+        return kOtherReason;
+    if (readAll(target) != oldBytes)
+        return kOldFileChanged;
+    if (QDir(mounted).entryList(QDir::Files | QDir::Hidden | QDir::System) != QStringList{"notes.txt"})
+        return kLeftBehind;
+    return kSaveFailedCleanly;
+}
+
+TEST(SafeSaveOnARealDisk, AFlushThatFindsTheDiskFullFailsTheSaveAndKeepsTheOldFile) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(saveOntoADiskThatFillsAtTheFlush(work.path()));
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the saving process ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == kNoRealDisk)
+        GTEST_SKIP() << "needs root, mount namespaces, a loop device and mkfs.ext4";
+    const char* const outcomes[] = {"", "the save reported success", "the reason is not the disk's",
+                                    "the old file changed", "a temporary file was left behind"};
+    EXPECT_EQ(WEXITSTATUS(status), kSaveFailedCleanly)
+        << (WEXITSTATUS(status) < 5 ? outcomes[WEXITSTATUS(status)] : "unexpected exit status");
+}
 
 } // namespace
