@@ -2,8 +2,7 @@
 // make of a first run, of a file a person wrote and of values that are not of their form.
 #include "settings/SettingsLayout.h"
 
-#include "support/ScriptedPresenters.h"
-#include "support/TestEnvironment.h"
+#include "StoreFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,13 +15,8 @@ using namespace settings;
 
 namespace {
 
-class SettingsLayout : public testsupport::FreshSettings {
+class SettingsLayout : public settingstest::StoreTest {
 protected:
-    std::shared_ptr<testsupport::RecordingMessageBoxes> boxes =
-        std::make_shared<testsupport::RecordingMessageBoxes>();
-    platform::MessageBoxes messageBoxes{boxes};
-    RegistryStore store{messageBoxes};
-
     // Every "group/name" of the file with its text, the names exactly as written.
     QMap<QString, QString> fileKeys() const {
         QSettings file(settingsFile(), QSettings::IniFormat);
