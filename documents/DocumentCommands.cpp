@@ -5,8 +5,8 @@
 #include "documents/DocumentFile.h"
 #include "documents/RecentFiles.h"
 #include "documents/RtfCommands.h"
-#include "documents/StartFolder.h"
 #include "platform/runtime/ErrorModes.h"
+#include "settings/SettingsLayout.h"
 
 #include <QAction>
 
@@ -18,7 +18,6 @@ using platform::stopOnError;
 namespace {
 
 const QString kUntitled = QStringLiteral("Zendry: Untitled");
-const QString kStartValue = QStringLiteral("start");
 const QString kFourFilters = QStringLiteral(
     "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|HTML (*.htm*)|*.htm*|Batch Files (*.bat)|*.bat");
 const QString kThreeFilters =
@@ -43,7 +42,7 @@ void openTextFile(app::frmEditor& editor, const QString& filter, Mode mode) {
         dialog.Filter = filter;
         dialog.FilterIndex = 1;
     });
-    step(mode, [&] { dialog.InitDir = editor.settingsStore().readText(settings::kOpenDirKey, kStartValue); });
+    step(mode, [&] { dialog.InitDir = settings::ReadStartFolder(editor.settingsStore()); });
     bool chosen = false;
     step(mode, [&] { chosen = dialog.ShowOpen(); });
     if (!chosen || dialog.FileName.isEmpty())
@@ -54,11 +53,7 @@ void openTextFile(app::frmEditor& editor, const QString& filter, Mode mode) {
     if (!read)
         return;
     editor.document.CurrentFile = path;
-    step(mode, [&] {
-        settings::RegistryStore& store = editor.settingsStore();
-        store.RegCreateKeyPath(settings::kOpenDirKey);
-        store.RegSetString(settings::kOpenDirKey, kStartValue, startFolderOf(path));
-    });
+    step(mode, [&] { settings::WriteStartFolder(editor.settingsStore(), path); });
     step(mode, [&] { editor.upDmenus(); });
     step(mode, [&] { editor.txtEdit().setRightMargin(editor.txtEdit().Width() - editor.Label1Width()); });
 }
@@ -86,7 +81,7 @@ void mnuFileItemSave_Click(app::frmEditor& editor) {
         if (!dialog.ShowSave())
             return;
         // Takes effect for the next dialog.
-        dialog.InitDir = editor.settingsStore().readText(settings::kOpenDirKey, kStartValue);
+        dialog.InitDir = settings::ReadStartFolder(editor.settingsStore());
         const QString path = dialog.FileName;
         if (path.isEmpty() || !DocumentFile::WriteTextFile(editor, path))
             return;

@@ -2,6 +2,7 @@
 
 #include "app/frmEditor.h"
 #include "platform/runtime/ErrorModes.h"
+#include "settings/SettingsLayout.h"
 
 #include <QAction>
 
@@ -11,8 +12,7 @@ using platform::skipOnError;
 
 namespace {
 
-constexpr int kSlots = 6;
-const char* const kValueNames[kSlots] = {"One", "Two", "Three", "Four", "Five", "Six"};
+constexpr int kSlots = settings::kRecentFileSlots;
 
 QAction& slot(app::frmEditor& editor, int i) {
     QAction* item = editor.menuItem(QStringLiteral("mnuMRU%1").arg(i));
@@ -24,15 +24,15 @@ QAction& slot(app::frmEditor& editor, int i) {
 } // namespace
 
 void ZmenU(app::frmEditor& editor) {
+    const settings::RecentFilesSetting entries = settings::ReadRecentFiles(editor.settingsStore());
     for (int i = 1; i <= kSlots; ++i) {
+        const std::optional<QString>& entry = entries[i - 1];
+        if (!entry) // an unknown root: the caption cannot take it
+            continue;
         skipOnError([&] {
-            const QVariant v =
-                editor.settingsStore().RegGetString(settings::kMruKey, QLatin1String(kValueNames[i - 1]));
-            if (v.isNull()) // an unknown root: the caption cannot take it
-                return;
             QAction& item = slot(editor, i);
-            item.setText(v.toString());
-            if (v.toString() == settings::kReadFailed)
+            item.setText(*entry);
+            if (*entry == settings::kReadFailed)
                 item.setVisible(false);
         });
     }
@@ -52,12 +52,10 @@ void upDmenus(app::frmEditor& editor) {
         first.setText(editor.document.CurrentFile);
         first.setVisible(true);
     });
-    settings::RegistryStore& store = editor.settingsStore();
-    skipOnError([&] { store.RegCreateKeyPath(settings::kMruKey); });
+    settings::RecentFilesSetting entries;
     for (int i = 1; i <= kSlots; ++i)
-        skipOnError([&] {
-            store.RegSetString(settings::kMruKey, QLatin1String(kValueNames[i - 1]), slot(editor, i).text());
-        });
+        skipOnError([&] { entries[i - 1] = slot(editor, i).text(); });
+    settings::WriteRecentFiles(editor.settingsStore(), entries);
 }
 
 } // namespace documents
