@@ -3,11 +3,10 @@
 #include "documents/DocumentFile.h"
 #include "documents/DocumentSession.h"
 #include "documents/RecentFiles.h"
-#include "documents/StartFolder.h"
 #include "documents/WindowTitle.h"
 #include "platform/runtime/CommonDialog.h"
 #include "platform/runtime/ErrorModes.h"
-#include "settings/RegistryStore.h"
+#include "settings/SettingsLayout.h"
 
 #include <QAction>
 
@@ -18,7 +17,6 @@ using platform::stopOnError;
 
 namespace {
 
-const QString kStartValue = QStringLiteral("start");
 const QString kFourFilters = QStringLiteral(
     "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|HTML (*.htm*)|*.htm*|Batch Files (*.bat)|*.bat");
 const QString kThreeFilters =
@@ -43,8 +41,7 @@ void openTextFile(DocumentSession& session, const QString& filter, Mode mode) {
         dialog.Filter = filter;
         dialog.FilterIndex = 1;
     });
-    step(mode,
-         [&] { dialog.InitDir = session.settingsStore().readText(settings::kOpenDirKey, kStartValue); });
+    step(mode, [&] { dialog.InitDir = settings::ReadStartFolder(session.settingsStore()); });
     bool chosen = false;
     step(mode, [&] { chosen = dialog.ShowOpen(); });
     if (!chosen || dialog.FileName.isEmpty())
@@ -55,11 +52,7 @@ void openTextFile(DocumentSession& session, const QString& filter, Mode mode) {
     if (!read)
         return;
     session.document().CurrentFile = path;
-    step(mode, [&] {
-        settings::RegistryStore& store = session.settingsStore();
-        store.RegCreateKeyPath(settings::kOpenDirKey);
-        store.RegSetString(settings::kOpenDirKey, kStartValue, startFolderOf(path));
-    });
+    step(mode, [&] { settings::WriteStartFolder(session.settingsStore(), path); });
     step(mode, [&] { upDmenus(session); });
     step(mode, [&] { session.resetWrapMargin(); });
 }
@@ -89,7 +82,7 @@ void mnuFileItemSave_Click(DocumentSession& session) {
         if (!dialog.ShowSave())
             return;
         // Takes effect for the next dialog.
-        dialog.InitDir = session.settingsStore().readText(settings::kOpenDirKey, kStartValue);
+        dialog.InitDir = settings::ReadStartFolder(session.settingsStore());
         const QString path = dialog.FileName;
         if (path.isEmpty() || !DocumentFile::WriteTextFile(session, path))
             return;

@@ -2,7 +2,7 @@
 
 #include "documents/DocumentSession.h"
 #include "platform/runtime/ErrorModes.h"
-#include "settings/RegistryStore.h"
+#include "settings/SettingsLayout.h"
 
 #include <QAction>
 
@@ -12,8 +12,8 @@ using platform::skipOnError;
 
 namespace {
 
-constexpr int kSlots = DocumentSession::kRecentSlots;
-const char* const kValueNames[kSlots] = {"One", "Two", "Three", "Four", "Five", "Six"};
+constexpr int kSlots = settings::kRecentFileSlots;
+static_assert(kSlots == DocumentSession::kRecentSlots);
 
 QAction& slot(DocumentSession& session, int i) {
     QAction* item = session.recentSlot(i);
@@ -25,15 +25,15 @@ QAction& slot(DocumentSession& session, int i) {
 } // namespace
 
 void ZmenU(DocumentSession& session) {
+    const settings::RecentFilesSetting entries = settings::ReadRecentFiles(session.settingsStore());
     for (int i = 1; i <= kSlots; ++i) {
+        const std::optional<QString>& entry = entries[i - 1];
+        if (!entry) // an unknown root: the caption cannot take it
+            continue;
         skipOnError([&] {
-            const QVariant v =
-                session.settingsStore().RegGetString(settings::kMruKey, QLatin1String(kValueNames[i - 1]));
-            if (v.isNull()) // an unknown root: the caption cannot take it
-                return;
             QAction& item = slot(session, i);
-            item.setText(v.toString());
-            if (v.toString() == settings::kReadFailed)
+            item.setText(*entry);
+            if (*entry == settings::kReadFailed)
                 item.setVisible(false);
         });
     }
@@ -53,12 +53,10 @@ void upDmenus(DocumentSession& session) {
         first.setText(session.document().CurrentFile);
         first.setVisible(true);
     });
-    settings::RegistryStore& store = session.settingsStore();
-    skipOnError([&] { store.RegCreateKeyPath(settings::kMruKey); });
+    settings::RecentFilesSetting entries;
     for (int i = 1; i <= kSlots; ++i)
-        skipOnError([&] {
-            store.RegSetString(settings::kMruKey, QLatin1String(kValueNames[i - 1]), slot(session, i).text());
-        });
+        skipOnError([&] { entries[i - 1] = slot(session, i).text(); });
+    settings::WriteRecentFiles(session.settingsStore(), entries);
 }
 
 } // namespace documents

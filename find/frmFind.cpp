@@ -34,9 +34,6 @@ QFont designFont(bool bold) {
     return font;
 }
 
-// Selecting an option that the direction's index does not name.
-constexpr int kNoSuchElement = 340;
-
 template <class Widget> Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -142,7 +139,7 @@ void frmFind::Form_Load() {
     platform::skipOnError([&] { cmdFind_->setEnabled(false); });
     platform::skipOnError([&] {
         if (state_.FindDirection != DirectionalSearch::Up && state_.FindDirection != DirectionalSearch::Down)
-            throw platform::Failure(kNoSuchElement, QStringLiteral("Control array element doesn't exist"));
+            throw platform::Failure(platform::kNoSuchElement);
         optDirection_[state_.FindDirection]->setChecked(true);
     });
 }

@@ -1,10 +1,10 @@
 #include "print/PrintRTF.h"
 
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/DeviceContext.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/LongWork.h"
 #include "platform/runtime/Printer.h"
-#include "platform/richtext/RichTextBox.h"
 #include "print/PrintState.h"
 
 #include <QTextEdit>
@@ -17,14 +17,13 @@ namespace print {
 using platform::Printer;
 
 namespace {
-constexpr int kOverflow = 6;
 
 // A distance held as a 32-bit whole number of twips: the nearest one, halves to the even neighbour.
 std::int32_t wholeTwips(double twips) {
     const double whole = std::nearbyint(twips);
     if (!(whole >= std::numeric_limits<std::int32_t>::min() &&
           whole <= std::numeric_limits<std::int32_t>::max()))
-        throw platform::Failure(kOverflow, QStringLiteral("Overflow"));
+        throw platform::Failure(platform::kOverflow);
     return static_cast<std::int32_t>(whole);
 }
 

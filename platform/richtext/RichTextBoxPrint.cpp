@@ -56,7 +56,7 @@ public:
 
 void RichTextBox::SetTargetDevice(HDC device, int lineWidthTwips) {
     if (lineWidthTwips < 1)
-        throw Failure(kInvalidProperty, QStringLiteral("Invalid property value"));
+        throw Failure(kInvalidProperty);
     targetDevice_ = std::move(device);
     targetLineWidth_ = lineWidthTwips;
     applyWrap();

@@ -15,8 +15,6 @@
 
 namespace platform {
 
-constexpr int kPrinterError = 482;
-
 // Scale modes the printer object converts between.
 enum ScaleModeCode : int { vbTwips = 1, vbPixels = 3 };
 
