@@ -16,7 +16,26 @@
 
 namespace platform {
 
+DocumentChanged::DocumentChanged()
+    : std::logic_error("The document changed while its text was being read on other threads.") {}
+
 namespace {
+
+// Threads may read the document only while it stands still; Qt counts every change in its revision, so a
+// change made meanwhile (by a callback on this thread) shows.
+class StandingStill {
+public:
+    explicit StandingStill(const QTextDocument& document)
+        : document_(document), revision_(document.revision()) {}
+    void check() const {
+        if (document_.revision() != revision_)
+            throw DocumentChanged();
+    }
+
+private:
+    const QTextDocument& document_;
+    const int revision_;
+};
 
 // Copies the raw text of [from, to) to out, straight from the document's fragments (QTextDocument offers the
 // whole text only, in one pass on one thread). It only reads, so several ranges may be copied at once.
@@ -77,11 +96,14 @@ bool forEachTextPieceLf(const QTextDocument& document, int pieceChars,
                         const std::function<bool(const QByteArray&)>& take) {
     const std::vector<DocumentRange> pieces = piecesOf(document, std::max(pieceChars, 1));
     std::vector<QByteArray> converted(pieces.size());
+    const StandingStill still(document);
     return inOrderOnThreads(
         pieces.size(), [&](std::size_t i) { converted[i] = convert(pieceLf(document, pieces[i])); },
         [&](std::size_t i) {
             const QByteArray bytes = std::exchange(converted[i], QByteArray());
-            return take(bytes);
+            const bool more = take(bytes);
+            still.check();
+            return more;
         });
 }
 
@@ -180,9 +202,11 @@ std::int64_t firstFound(const QTextDocument& document, const std::vector<Documen
     if (ranges.empty())
         return -1;
     // The nearest range alone first: a match close by should not wait for threads to start or finish.
+    const StandingStill still(document);
     std::int64_t found = search(0, rawText(document, ranges.front()));
     if (found >= 0 || ranges.size() == 1)
         return found;
+    still.check();
     std::vector<std::int64_t> results(ranges.size() - 1, -1);
     inOrderOnThreads(
         results.size(), [&](std::size_t i) { results[i] = search(i + 1, rawText(document, ranges[i + 1])); },
