@@ -55,10 +55,10 @@ struct FormatRun {
 };
 
 // Inserts text, which holds no paragraph separator, at position: runs (ascending starts, the first at 0)
-// give the character format of each stretch. The text goes in with one insertion and its runs become the
-// document's fragments directly, so that a paragraph of millions of runs costs one tree insertion per run
-// and nothing else; the document is as the same text inserted run by run would leave it. Undo must be off
-// for the document, and it must be in an edit block.
+// give the character format of each stretch. The text goes in with one insertion; a few runs then become
+// fragments with one tree insertion each, and many (against the fragments the document has) a new balanced
+// fragment tree, made in time linear in its size. The document is as the same text inserted run by run
+// would leave it. Undo must be off for the document, and it must be in an edit block.
 void insertRuns(QTextDocument& document, int position, QStringView text, const std::vector<FormatRun>& runs);
 
 // Inserts a paragraph separator at position: the new paragraph starts after it and takes the block format
