@@ -5,6 +5,7 @@
 #include "platform/richtext/DocumentText.h"
 #include "platform/runtime/Failure.h"
 #include "platform/richtext/LineEnds.h"
+#include "platform/richtext/PrintLayout.h"
 #include "platform/richtext/TextPositions.h"
 #include "platform/runtime/Twips.h"
 

@@ -24,6 +24,7 @@ class QWidget;
 namespace platform {
 
 class EditorView;
+class PrintLayout;
 class TextPositions;
 
 // A colour as the platform passes it: 0x00BBGGRR, so 255 is pure red.
@@ -191,13 +192,12 @@ public:
     std::int64_t FormatRange(bool render, const FORMATRANGE* record);
 
 private:
-    class PrintLayout;
     void applyTargetWrap();
     void endTargetLayout();
 
     HDC targetDevice_;
     std::optional<int> targetLineWidth_;
-    std::shared_ptr<PrintLayout> printLayout_;
+    std::unique_ptr<PrintLayout> printLayout_;
 };
 
 } // namespace platform
