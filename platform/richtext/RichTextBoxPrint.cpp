@@ -8,6 +8,7 @@
 #include "platform/richtext/RichTextBox.h"
 
 #include "platform/richtext/PrintLayout.h"
+#include "platform/richtext/PrintParts.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Twips.h"
 
@@ -16,12 +17,19 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
 namespace {
 int lineWidthPixels(double twips) {
     return twipsToPixels(twips, screenDpiX());
+}
+
+// The page a rectangle holds, in screen pixels: lines as wide as the screen's for the same width.
+std::pair<int, qreal> pageSize(const RECT& rc) {
+    return {lineWidthPixels(static_cast<double>(rc.right) - rc.left),
+            (static_cast<qreal>(rc.bottom) - rc.top) * screenDpiY() / kTwipsPerInch};
 }
 } // namespace
 
@@ -60,8 +68,7 @@ std::int64_t RichTextBox::FormatRange(bool render, const FORMATRANGE* record) {
     if (from >= length)
         return length;
     const RECT& rc = record->rc;
-    const int width = lineWidthPixels(static_cast<double>(rc.right) - rc.left);
-    const qreal height = (static_cast<qreal>(rc.bottom) - rc.top) * screenDpiY() / kTwipsPerInch;
+    const auto [width, height] = pageSize(rc);
     if (width < 1 || height <= 0)
         return from;
     if (!printLayout_ || !printLayout_->madeFor(*document(), width, height))
@@ -70,18 +77,23 @@ std::int64_t RichTextBox::FormatRange(bool render, const FORMATRANGE* record) {
     if (page.lines.empty())
         return from;
 
-    if (QPainter* painter = render && record->hdc ? record->hdc->painter() : nullptr) {
-        const QPaintDevice* device = painter->device();
-        painter->save();
-        painter->translate(rc.left * device->logicalDpiX() / double(kTwipsPerInch),
-                           rc.top * device->logicalDpiY() / double(kTwipsPerInch));
-        painter->scale(device->logicalDpiX() / screenDpiX(), device->logicalDpiY() / screenDpiY());
-        printLayout_->draw(*painter, page);
-        painter->restore();
-    }
+    if (QPainter* painter = render && record->hdc ? record->hdc->painter() : nullptr)
+        printLayout_->draw(*painter, page, QPoint(rc.left, rc.top));
     if (page.stop < 0)
         return length;
     return std::max<std::int64_t>(from, toTextPosition(page.stop));
+}
+
+} // namespace platform
+
+namespace platform {
+
+int RichTextBox::FormatPages(const FORMATRANGE& record, const PartPrinting& printing) {
+    const auto [width, height] = pageSize(record.rc);
+    if (record.chrg.cpMin != 0 || width < 1 || height <= 0)
+        return 0;
+    printLayout_.reset(); // a copy of its own for each part instead
+    return printInParts(*document(), width, height, QPoint(record.rc.left, record.rc.top), printing);
 }
 
 } // namespace platform
