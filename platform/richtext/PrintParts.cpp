@@ -25,7 +25,7 @@ namespace {
 // on all but the most thinly filled pages; a page that reaches further leaves the document to be printed
 // page by page.
 constexpr int kOverlap = 1 << 16;
-constexpr int kMostParts = 8;
+constexpr unsigned kMostParts = 8;
 
 // Lists, tables and frames refer to objects of their own document, which a copy of some blocks lacks.
 bool onlyPlainBlocks(const QTextDocument& source) {
@@ -141,8 +141,9 @@ int cutPages(Part& part, int position, bool lastPart) {
 int printInParts(const QTextDocument& source, int width, qreal height, QPoint rectTwips,
                  const PartPrinting& printing) {
     const int length = source.characterCount();
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    const int count = std::min({threads, kMostParts, length / std::max(1, printing.minimumPartLength)});
+    // Two parts at least, so that a machine of one processor draws the same parts as any other.
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, kMostParts));
+    const int count = std::min(threads, length / std::max(1, printing.minimumPartLength));
     if (count < 2 || !onlyPlainBlocks(source))
         return 0;
     const auto progress = [&printing](double done) {
