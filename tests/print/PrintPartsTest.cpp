@@ -7,6 +7,7 @@
 #include "platform/richtext/PrintParts.h"
 #include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/Failure.h"
+#include "platform/runtime/LongWork.h"
 #include "platform/runtime/PdfMerge.h"
 #include "platform/runtime/Printer.h"
 #include "print/PrintRTF.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -155,6 +157,33 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The Print command on a document it shares out: the title shows how far it has come while the threads
+// draw, and comes back after.
+TEST_F(PrintTest, PrintingInPartsShowsProgressInTheTitle) {
+    start(pdfTarget());
+    txt().setText(linesAndParagraphs(1400));
+    print::setPartLength(2000);
+    const platform::LongWork::Timing saved = platform::LongWork::timing();
+    platform::LongWork::setTiming({0, 0, 0});
+    QString midway;
+    QTimer watch;
+    // The title while the parts' files are being drawn.
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QStringList parts =
+            QDir(folder.path()).entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden);
+        if (midway.isEmpty() && !parts.isEmpty())
+            midway = editor().windowTitle();
+    });
+    watch.start(0);
+    print();
+    watch.stop();
+    platform::LongWork::setTiming(saved);
+    print::setPartLength(platform::PartPrinting().minimumPartLength);
+    EXPECT_TRUE(midway.startsWith(QStringLiteral("Printing "))) << midway.toStdString();
+    EXPECT_EQ(editor().windowTitle(), editor().Caption());
+    EXPECT_GT(pdfPageCount(pdf()), 5);
+}
 
 // ---- The parts' files into one
 
