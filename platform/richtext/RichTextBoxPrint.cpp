@@ -2,8 +2,9 @@
 //
 // Screen and page break their lines in the same places because both are laid out with the same metrics:
 // the screen's fonts without hinting (design metrics), at the same whole number of pixels per line. The
-// page's copy of the document (PrintLayout) is laid out once per print job with Qt's paginating layout and
-// scaled to the printer's resolution when drawn.
+// page's copy of the document (PrintLayout) is laid out once per print job, cut into pages where a line no
+// longer fits, and scaled to the printer's resolution when drawn; a long document is laid out and drawn
+// in parts on several threads at once (PrintParts).
 
 #include "platform/richtext/RichTextBox.h"
 
