@@ -84,7 +84,7 @@ void openZendry(benchmark::State& state, qsizetype megabytes, Until until) {
     platform::RichTextBox& box = editor.txtEdit();
     QTextEdit* edit = box.widget();
     measure(state,
-            {edit, [&] { documents::DocumentFile::ReadTextFile(editor, file.path); },
+            {edit, [&] { documents::DocumentFile::ReadTextFile(editor.documentSession(), file.path); },
              [&] { box.setText(QString()); }, [edit] { return endCaretOf(edit); }},
             until);
 }
@@ -112,7 +112,7 @@ void openZendryFirstScreen(benchmark::State& state, qsizetype megabytes) {
     for (auto _ : state) {
         first.at = -1;
         first.clock.start();
-        documents::DocumentFile::ReadTextFile(editor, file.path);
+        documents::DocumentFile::ReadTextFile(editor.documentSession(), file.path);
         edit->viewport()->repaint();
         state.SetIterationTime(static_cast<double>(first.at) / 1e9);
         box.setText(QString());

@@ -1,14 +1,18 @@
 #include "documents/DocumentFile.h"
 
-#include "app/frmEditor.h"
+#include "documents/DocumentSession.h"
 #include "documents/SafeFileWriter.h"
 #include "documents/TextCodec.h"
+#include "documents/WindowTitle.h"
 #include "documents/WriteFailure.h"
-#include "platform/runtime/LongWork.h"
+#include "platform/richtext/RichTextBox.h"
 #include "platform/rtf/RtfReader.h"
+#include "platform/runtime/LongWork.h"
+#include "platform/runtime/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTextEdit>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -43,7 +47,7 @@ qint64 availableMemory() {
 }
 
 // A file the machine cannot hold is refused before any of it is read.
-bool fitsInMemory(app::frmEditor& editor, const QString& path, qint64 size) {
+bool fitsInMemory(platform::MessageBoxes& messageBoxes, const QString& path, qint64 size) {
     const qint64 needed = size * kMemoryPerFileByte;
     const qint64 available = availableMemory();
     if (size <= kLargestFile && (available < 0 || needed <= available))
@@ -53,8 +57,8 @@ bool fitsInMemory(app::frmEditor& editor, const QString& path, qint64 size) {
                             : QStringLiteral("it needs about %1 MB of memory, and %2 MB are free")
                                   .arg(needed >> 20)
                                   .arg(available >> 20);
-    editor.messageBoxes().MsgBox(QStringLiteral("Could not open %1: %2.").arg(path, reason),
-                                 platform::vbOKOnly | platform::vbExclamation, platform::kApplicationTitle);
+    messageBoxes.MsgBox(QStringLiteral("Could not open %1: %2.").arg(path, reason),
+                        platform::vbOKOnly | platform::vbExclamation, platform::kApplicationTitle);
     return false;
 }
 
@@ -97,12 +101,12 @@ void giveBackFreedMemory() {
 
 } // namespace
 
-bool ReadTextFile(app::frmEditor& editor, const QString& path) {
+bool ReadTextFile(DocumentSession& session, const QString& path) {
     // Only plain files: a folder has no text, and a pipe or a device could keep the read waiting forever.
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !fitsInMemory(editor, path, file.size()))
+    if (!file.open(QIODevice::ReadOnly) || !fitsInMemory(session.messageBoxes(), path, file.size()))
         return false;
     std::vector<QByteArray> pieces = readPieces(file);
     if (file.error() != QFileDevice::NoError)
@@ -127,9 +131,9 @@ bool ReadTextFile(app::frmEditor& editor, const QString& path) {
     for (const QByteArray& piece : pieces)
         lineEnds.add(piece);
     std::size_t next = 0;
-    platform::LongWork work(&editor, QStringLiteral("Opening"));
+    platform::LongWork work(session.control().widget()->window(), QStringLiteral("Opening"));
     const auto between = [&] { work.step(static_cast<double>(next) / static_cast<double>(pieces.size())); };
-    editor.txtEdit().setTextInPieces(
+    session.control().setTextInPieces(
         [&] {
             giveBackFreedMemory();
             if (utf16)
@@ -143,10 +147,10 @@ bool ReadTextFile(app::frmEditor& editor, const QString& path) {
             return QString();
         },
         between);
-    editor.document.encoding = encoding;
-    editor.document.lineEnds = utf16 ? utf16->lineEnds : lineEnds.style();
-    editor.document.isRtf = false;
-    editor.setCaption(QStringLiteral("Zendry: ") + path);
+    session.document().encoding = encoding;
+    session.document().lineEnds = utf16 ? utf16->lineEnds : lineEnds.style();
+    session.document().isRtf = false;
+    session.setCaption(fileTitle(path));
     return true;
 }
 
@@ -189,45 +193,45 @@ bool writeText(const platform::RichTextBox& box, const QString& path, TextEncodi
 
 } // namespace
 
-bool WriteTextFile(app::frmEditor& editor, const QString& path) {
-    DocumentState& document = editor.document;
+bool WriteTextFile(DocumentSession& session, const QString& path) {
+    DocumentState& document = session.document();
     QString reason;
     TextEncoding encoding = document.encoding;
     bool fitted = true;
-    platform::LongWork work(&editor, QStringLiteral("Saving"));
-    bool written = writeText(editor.txtEdit(), path, encoding, document.lineEnds, &reason, &fitted, work);
+    platform::LongWork work(session.control().widget()->window(), QStringLiteral("Saving"));
+    bool written = writeText(session.control(), path, encoding, document.lineEnds, &reason, &fitted, work);
     if (!fitted) {
         // The text no longer fits its code page: UTF-8 rather than lose characters.
         encoding = TextEncoding::Utf8;
-        written = writeText(editor.txtEdit(), path, encoding, document.lineEnds, &reason, &fitted, work);
+        written = writeText(session.control(), path, encoding, document.lineEnds, &reason, &fitted, work);
     }
     if (!written) {
-        reportWriteFailure(editor, path, reason);
+        reportWriteFailure(session.messageBoxes(), path, reason);
         return false;
     }
     document.encoding = encoding;
     document.isRtf = false;
-    editor.setCaption(path);
+    session.setCaption(path);
     return true;
 }
 
-bool WriteRtfFile(app::frmEditor& editor, const QString& path) {
+bool WriteRtfFile(DocumentSession& session, const QString& path) {
     QString reason;
-    if (!writeFileSafely(path, editor.txtEdit().TextRTF() + "\r\n", &reason)) {
-        reportWriteFailure(editor, path, reason);
+    if (!writeFileSafely(path, session.control().TextRTF() + "\r\n", &reason)) {
+        reportWriteFailure(session.messageBoxes(), path, reason);
         return false;
     }
-    editor.document.isRtf = true;
+    session.document().isRtf = true;
     return true;
 }
 
-void ReadRtfFile(app::frmEditor& editor, const QString& path) {
-    editor.txtEdit().LoadFile(path, 0);
+void ReadRtfFile(DocumentSession& session, const QString& path) {
+    session.control().LoadFile(path, 0);
     // Saved as plain text later, it is a new plain-text document, not one in the form of the file before it.
-    editor.document.encoding = TextEncoding::Utf8;
-    editor.document.lineEnds = kNewDocumentLineEnds;
-    editor.document.isRtf = true;
-    editor.setCaption(QStringLiteral("Zendry: ") + path);
+    session.document().encoding = TextEncoding::Utf8;
+    session.document().lineEnds = kNewDocumentLineEnds;
+    session.document().isRtf = true;
+    session.setCaption(fileTitle(path));
 }
 
 bool IsRtfFile(const QString& path) {

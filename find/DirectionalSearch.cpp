@@ -1,7 +1,7 @@
 #include "find/DirectionalSearch.h"
 
-#include "platform/runtime/ErrorModes.h"
 #include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/ErrorModes.h"
 
 #include <QStringView>
 

@@ -1,9 +1,9 @@
 #include "find/frmFind.h"
 
 #include "find/DirectionalSearch.h"
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/DialogBorder.h"
 #include "platform/runtime/ErrorModes.h"
-#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/Twips.h"
 
 #include <QCheckBox>
@@ -33,9 +33,6 @@ QFont designFont(bool bold) {
     font.setBold(bold);
     return font;
 }
-
-// Selecting an option that the direction's index does not name.
-constexpr int kNoSuchElement = 340;
 
 template <class Widget> Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -142,7 +139,7 @@ void frmFind::Form_Load() {
     platform::skipOnError([&] { cmdFind_->setEnabled(false); });
     platform::skipOnError([&] {
         if (state_.FindDirection != DirectionalSearch::Up && state_.FindDirection != DirectionalSearch::Down)
-            throw platform::Failure(kNoSuchElement, QStringLiteral("Control array element doesn't exist"));
+            throw platform::Failure(platform::kNoSuchElement);
         optDirection_[state_.FindDirection]->setChecked(true);
     });
 }
@@ -199,7 +196,7 @@ void frmFind::reject() {
     cmdcancel_->click();
 }
 
-// The close box unloads the dialog without Exit's two steps.
+// Unlike Exit, the close box unloads the dialog without storing the find text and Match Case.
 void frmFind::closeEvent(QCloseEvent* event) {
     event->accept();
     emit unloaded();

@@ -20,7 +20,6 @@ namespace print {
 using platform::Printer;
 
 namespace {
-constexpr int kOverflow = 6;
 
 int& partLength() {
     static int length = platform::PartPrinting().minimumPartLength;
@@ -32,7 +31,7 @@ std::int32_t wholeTwips(double twips) {
     const double whole = std::nearbyint(twips);
     if (!(whole >= std::numeric_limits<std::int32_t>::min() &&
           whole <= std::numeric_limits<std::int32_t>::max()))
-        throw platform::Failure(kOverflow, QStringLiteral("Overflow"));
+        throw platform::Failure(platform::kOverflow);
     return static_cast<std::int32_t>(whole);
 }
 

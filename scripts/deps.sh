@@ -14,6 +14,7 @@ packages=(
   libx11-dev libxcb1-dev
   xvfb xauth openbox x11-utils xdotool
   python3
+  e2fsprogs mount
 )
 
 missing=()

@@ -3,10 +3,10 @@
 #include "platform/richtext/BlockLayout.h"
 #include "platform/richtext/DocumentFind.h"
 #include "platform/richtext/DocumentText.h"
-#include "platform/runtime/Failure.h"
 #include "platform/richtext/LineEnds.h"
 #include "platform/richtext/PrintLayout.h"
 #include "platform/richtext/TextPositions.h"
+#include "platform/runtime/Failure.h"
 #include "platform/runtime/Twips.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -46,7 +46,7 @@ QString fromDocumentText(QString text, qsizetype lineEnds = -1, bool lineBreaks 
 }
 
 void invalidValue() {
-    throw Failure(kInvalidProperty, QStringLiteral("Invalid property value"));
+    throw Failure(kInvalidProperty);
 }
 } // namespace
 

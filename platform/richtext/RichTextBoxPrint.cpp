@@ -36,7 +36,7 @@ std::pair<int, qreal> pageSize(const RECT& rc) {
 
 void RichTextBox::SetTargetDevice(HDC device, int lineWidthTwips) {
     if (lineWidthTwips < 1)
-        throw Failure(kInvalidProperty, QStringLiteral("Invalid property value"));
+        throw Failure(kInvalidProperty);
     targetDevice_ = std::move(device);
     targetLineWidth_ = lineWidthTwips;
     applyWrap();

@@ -23,11 +23,11 @@ namespace platform {
 
 namespace {
 [[noreturn]] void printerError() {
-    throw Failure(kPrinterError, QStringLiteral("Printer error"));
+    throw Failure(kPrinterError);
 }
 
 [[noreturn]] void invalidScale() {
-    throw Failure(kInvalidProperty, QStringLiteral("Invalid property value"));
+    throw Failure(kInvalidProperty);
 }
 
 QString environmentText(const char* name) {
@@ -115,7 +115,7 @@ Printer::Device& Printer::device() {
     } else {
         device->queue = findCupsQueue(target_.printerName);
         if (!device->queue)
-            throw Failure(kDeviceUnavailable, QStringLiteral("Device unavailable"));
+            throw Failure(kDeviceUnavailable);
         // The pages are laid out on the queue's default media, with its printable area where the queue says.
         device->printer = pdfPrinter(device->queue->paper, device->queue->unprintableTwips);
         device->driverName = kCupsDriver;

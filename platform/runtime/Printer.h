@@ -18,8 +18,6 @@ class QPrinter;
 
 namespace platform {
 
-constexpr int kPrinterError = 482;
-
 // Scale modes the printer object converts between.
 enum ScaleModeCode : int { vbTwips = 1, vbPixels = 3 };
 

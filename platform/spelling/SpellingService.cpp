@@ -9,12 +9,6 @@
 
 namespace platform {
 
-namespace {
-constexpr int kNoDocument = 4248;
-constexpr int kServiceClosed = 462;
-constexpr int kInvalidCall = 5;
-} // namespace
-
 SpellingService::SpellingService(std::unique_ptr<SpellDictionary> dictionary,
                                  std::shared_ptr<SpellingPresenter> dialogs,
                                  std::shared_ptr<MessageBoxPresenter> messageBoxes)
@@ -31,8 +25,7 @@ void SpellingService::requireRunning() const {
 void SpellingService::requireDocument() const {
     requireRunning();
     if (!documentOpen_)
-        throw Failure(kNoDocument,
-                      QStringLiteral("This command is not available because no document is open."));
+        throw Failure(kNoDocument);
 }
 
 void SpellingService::FileNew() {

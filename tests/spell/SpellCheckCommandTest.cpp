@@ -1,9 +1,9 @@
 // The spell-check command: the round trip of the document's text through "Word.Basic".
 #include "SpellFixture.h"
 
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/MessageBox.h"
-#include "platform/richtext/RichTextBox.h"
 
 #include <QAction>
 

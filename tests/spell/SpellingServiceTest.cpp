@@ -196,14 +196,14 @@ TEST_F(SpellingService, MissingDictionaryOrUnknownProgIdFailsWith429) {
         createService();
         ADD_FAILURE() << "created without a dictionary";
     } catch (const platform::Failure& failure) {
-        EXPECT_EQ(failure.Number, 429);
+        EXPECT_EQ(failure.Number, platform::kCannotCreateObject);
         EXPECT_EQ(failure.Description, QStringLiteral("No spelling dictionary is installed for zz_ZZ."));
     }
     try {
         platform::CreateObject(QStringLiteral("Excel.Application"), environment());
         ADD_FAILURE() << "created an unknown object";
     } catch (const platform::Failure& failure) {
-        EXPECT_EQ(failure.Number, 429);
+        EXPECT_EQ(failure.Number, platform::kCannotCreateObject);
     }
 }
 
