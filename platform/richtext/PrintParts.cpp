@@ -152,7 +152,7 @@ int printInParts(const QTextDocument& source, int width, qreal height, QPoint re
     };
 
     // Parts of about equal length, each beginning with a block, copied here while the document cannot
-    // change: about a tenth of the work.
+    // change: about a third of the time.
     std::vector<QTextBlock> firsts;
     for (int index = 0; index < count; ++index) {
         const QTextBlock block = source.findBlock(static_cast<int>(qint64(length) * index / count));
@@ -168,7 +168,7 @@ int printInParts(const QTextDocument& source, int width, qreal height, QPoint re
         const QTextBlock last =
             lastPart ? source.lastBlock() : source.findBlock(std::min(length - 1, ownEnd + kOverlap));
         parts.push_back(std::make_unique<Part>(firsts[index], last, width, height, ownEnd));
-        progress(0.1 * double(index + 1) / double(firsts.size()));
+        progress(0.3 * double(index + 1) / double(firsts.size()));
     }
 
     Stages stages;
@@ -182,11 +182,11 @@ int printInParts(const QTextDocument& source, int width, qreal height, QPoint re
     const auto finish = [&](bool draw) {
         stages.tell(draw ? Stages::draw : Stages::stop);
         stages.await([&] { return stages.finished == parts.size(); },
-                     [&] { progress(0.3 + 0.7 * double(stages.drawn) / double(length)); });
+                     [&] { progress(0.4 + 0.6 * double(stages.drawn) / double(length)); });
         for (const auto& thread : threadsOfParts)
             thread->wait();
     };
-    stages.await([&] { return stages.laidOut == parts.size(); }, [&] { progress(0.1); });
+    stages.await([&] { return stages.laidOut == parts.size(); }, [&] { progress(0.3); });
 
     // The pages one after the other, each drawn by the part its first line belongs to.
     bool shared = true;
@@ -204,7 +204,7 @@ int printInParts(const QTextDocument& source, int width, qreal height, QPoint re
             throw;
         }
     }
-    progress(0.3);
+    progress(0.4);
     finish(shared);
     if (!shared || std::any_of(parts.begin(), parts.end(), [](const auto& part) { return part->failed; }))
         return 0;
