@@ -39,11 +39,9 @@ bool onlyPlainBlocks(const QTextDocument& source) {
 
 struct Part {
     Part(const QTextBlock& first, const QTextBlock& last, int width, qreal height, int ownEnd)
-        : layout(std::make_unique<PrintLayout>(first, last, width, height)), ownStart(first.position()),
-          ownEnd(ownEnd) {}
+        : layout(std::make_unique<PrintLayout>(first, last, width, height)), ownEnd(ownEnd) {}
 
     std::unique_ptr<PrintLayout> layout;  // laid out, drawn and destroyed on the part's thread
-    int ownStart = 0;                     // where its own blocks begin
     int ownEnd = 0;                       // where the next part's own blocks begin
     std::vector<PrintLayout::Page> pages; // to draw, cut by this thread while the part's thread waits
     std::unique_ptr<QPrinter> device;
@@ -179,13 +177,21 @@ int printInParts(const QTextDocument& source, int width, qreal height, QPoint re
         part->layout->moveToThread(threadsOfParts.back().get());
         threadsOfParts.back()->start();
     }
+    // A thread the system would not start: the others stop, and the document is printed page by page.
+    const std::size_t started = static_cast<std::size_t>(
+        std::count_if(threadsOfParts.begin(), threadsOfParts.end(),
+                      [](const auto& thread) { return thread->isRunning() || thread->isFinished(); }));
     const auto finish = [&](bool draw) {
         stages.tell(draw ? Stages::draw : Stages::stop);
-        stages.await([&] { return stages.finished == parts.size(); },
+        stages.await([&] { return stages.finished == started; },
                      [&] { progress(0.4 + 0.6 * double(stages.drawn) / double(length)); });
         for (const auto& thread : threadsOfParts)
             thread->wait();
     };
+    if (started < parts.size()) {
+        finish(false);
+        return 0;
+    }
     stages.await([&] { return stages.laidOut == parts.size(); }, [&] { progress(0.3); });
 
     // The pages one after the other, each drawn by the part its first line belongs to.

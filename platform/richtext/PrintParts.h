@@ -2,7 +2,9 @@
 
 // A long document's pages drawn by several threads at once, each on a device of its own for one run of
 // the document's blocks: the same pages, line for line, as the whole document's layout gives one after the
-// other. The parts meet where a page begins at the top of a page in the layouts of both.
+// other. Each part is laid out on its own thread; its lines do not depend on what comes before them, so
+// the pages are then cut one after the other here, each drawn by the part its first line belongs to. A
+// part's copy reaches a little into the next part's blocks, for the page that runs on into them.
 
 #include <QPoint>
 
