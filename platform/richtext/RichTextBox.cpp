@@ -4,6 +4,7 @@
 #include "platform/richtext/DocumentFind.h"
 #include "platform/richtext/DocumentText.h"
 #include "platform/richtext/LineEnds.h"
+#include "platform/richtext/PrintLayout.h"
 #include "platform/richtext/TextPositions.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Twips.h"
