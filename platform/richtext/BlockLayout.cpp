@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -93,6 +94,7 @@ BlockLayout* BlockLayout::install(QTextEdit* edit) {
         layout->setPaintDevice(old->paintDevice());
     }
     layout->view_ = edit;
+    layout->deferred_ = !edit->isVisible();
     connect(edit->verticalScrollBar(), &QAbstractSlider::valueChanged, layout, &BlockLayout::prepareView);
     edit->installEventFilter(layout); // keys and double clicks in long paragraphs
     edit->viewport()->installEventFilter(layout);
@@ -271,6 +273,7 @@ LongParagraph* BlockLayout::paragraphOf(const QTextBlock& block) const {
 }
 
 std::vector<std::pair<int, int>> BlockLayout::linesOf(const QTextBlock& block) {
+    catchUp();
     std::vector<std::pair<int, int>> result;
     if (isLong(block)) {
         LongParagraph* paragraph = paragraphOf(block);
@@ -302,6 +305,7 @@ std::vector<int> BlockLayout::caretsIn(const QTextBlock& block) const {
 }
 
 std::vector<std::pair<int, int>> BlockLayout::laidOutLinesOf(const QTextBlock& block) const {
+    catchUp();
     return isLong(block) ? paragraphOf(block)->heldLines() : std::vector<std::pair<int, int>>();
 }
 
@@ -599,6 +603,7 @@ BlockLayout::Fixed BlockLayout::layoutSpan(Fixed from, Fixed to, Fixed anchor) {
 // top that turn from estimate to exact move the view by the difference, so that the caret (or else the top
 // line) stays where the scroll put it; a view scrolled to the end stays at the end.
 void BlockLayout::prepareView() {
+    catchUp();
     QTextEdit* edit = view();
     if (!edit || preparing_ || inDraw_ || inChange_ || flushing_)
         return;
@@ -620,6 +625,7 @@ void BlockLayout::prepareView() {
 }
 
 void BlockLayout::layoutAll() {
+    catchUp();
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
         const Fixed top = spanTop(block);
         if (!isLaidOut(block) && layoutBlock(block) != 0)
@@ -629,6 +635,59 @@ void BlockLayout::layoutAll() {
 }
 
 void BlockLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
+    QTextDocument* doc = document();
+    if (deferred_) {
+        const bool whole = from == 0 && charsRemoved == 0 && charsAdded == doc->characterCount();
+        if (whole) {
+            pending_ = true;
+            queueCatchUp();
+            return;
+        }
+        if (pending_) {
+            // The whole relayout that waits covers this edit too; a long paragraph it touched starts afresh.
+            const QTextBlock last = doc->findBlock(qMax(0, from + charsAdded));
+            for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
+                if (auto* data = dynamic_cast<LongParagraphData*>(block.userData()))
+                    data->paragraph = std::make_unique<LongParagraph>(block);
+                if (block == last)
+                    break;
+            }
+            catchUp();
+            return;
+        }
+    }
+    relayout(from, charsRemoved, charsAdded);
+}
+
+void BlockLayout::catchUp() const {
+    if (!pending_ || catchingUp_)
+        return;
+    auto* self = const_cast<BlockLayout*>(this);
+    // The edit answers the new size by setting its width again, which asks for another whole relayout.
+    self->catchingUp_ = true;
+    while (std::exchange(self->pending_, false))
+        self->relayout(0, 0, document()->characterCount());
+    self->catchingUp_ = false;
+    if (std::exchange(self->caretOnCatchUp_, false))
+        if (QTextEdit* edit = view())
+            QMetaObject::invokeMethod(edit, &QTextEdit::ensureCursorVisible, Qt::QueuedConnection);
+}
+
+// Whatever waits is done at the next turn of the event loop at the latest, normally before the first paint.
+void BlockLayout::queueCatchUp() {
+    if (catchUpQueued_)
+        return;
+    catchUpQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            catchUpQueued_ = false;
+            catchUp();
+        },
+        Qt::QueuedConnection);
+}
+
+void BlockLayout::relayout(int from, int charsRemoved, int charsAdded) {
     QTextDocument* doc = document();
     ++inChange_;
     const Geometry before = geometry_;
@@ -739,6 +798,7 @@ QSizeF BlockLayout::documentSize() const {
 }
 
 int BlockLayout::pageCount() const {
+    catchUp();
     const qreal page = document()->pageSize().height();
     if (page <= 0)
         return 1;
@@ -746,12 +806,14 @@ int BlockLayout::pageCount() const {
 }
 
 QRectF BlockLayout::frameBoundingRect(QTextFrame* frame) const {
+    catchUp();
     if (document()->pageSize().isNull() || frame != document()->rootFrame())
         return QRectF();
     return QRectF(QPointF(0, 0), documentSize());
 }
 
 QRectF BlockLayout::blockBoundingRect(const QTextBlock& block) const {
+    catchUp();
     if (document()->pageSize().isNull() || !block.isValid() || !block.isVisible())
         return QRectF();
     auto* self = const_cast<BlockLayout*>(this);
@@ -813,6 +875,7 @@ int BlockLayout::hitLong(const QTextBlock& block, const QPointF& point, Qt::HitT
 }
 
 int BlockLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
+    catchUp();
     auto* self = const_cast<BlockLayout*>(this);
     const Fixed y = fromReal(point.y());
     QTextBlock block = blockAt(y);
@@ -876,6 +939,7 @@ int BlockLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) con
 }
 
 void BlockLayout::draw(QPainter* painter, const PaintContext& context) {
+    catchUp();
     const QTextDocument* doc = document();
     ++inDraw_;
     const QRectF clip = context.clip;

@@ -11,6 +11,11 @@
 // their rectangle); when estimates above the view turn exact, the view is moved by the difference so that
 // what it shows stays still.
 //
+// Until the edit it follows first paints, a change that only asks for everything again (a new width, font or
+// wrap, as a window being set up makes several of) is noted, not done: it is done once, when the edit paints,
+// when anything asks where the text is, or when an edit of the text comes. The document's size stays as it
+// was until then, and documentSizeChanged follows, as it does when estimates turn exact.
+//
 // A paragraph too long to lay out at once (see LongParagraph) is laid out in pieces the same way; its own
 // QTextLayout then only answers Qt's caret code, and the keys and double clicks whose moves Qt would make on
 // that layout are taken over (BlockLayoutNavigation.cpp).
@@ -105,6 +110,9 @@ private:
         Fixed right = 0;
     };
 
+    void relayout(int from, int charsRemoved, int charsAdded);
+    void catchUp() const;
+    void queueCatchUp();
     void updateGeometry();
     void updateEstimates();
     Fixed estimatedHeight(const QTextBlock& block) const;
@@ -166,6 +174,11 @@ private:
     bool inputMethodQuery(QTextEdit* edit, QInputMethodQueryEvent* query);
 
     QPointer<QTextEdit> view_;
+    bool deferred_ = false; // the edit has not painted yet
+    bool pending_ = false;  // a whole relayout waits
+    bool catchUpQueued_ = false;
+    bool catchingUp_ = false;
+    bool caretOnCatchUp_ = false; // the first show's bringing the caret into view waits for the relayout
     Geometry geometry_;
     bool geometryKnown_ = false;
     QFont estimateFont_;

@@ -223,6 +223,17 @@ bool BlockLayout::eventFilter(QObject* watched, QEvent* event) {
     QTextEdit* edit = view();
     if (!edit)
         return false;
+    if (event->type() == QEvent::Paint && watched == edit->viewport())
+        deferred_ = false;
+    // The edit brings its caret into view when first shown, which lays out the caret's line: with a relayout
+    // waiting, that is done once the relayout has been, not in the font and width of the moment.
+    if (event->type() == QEvent::Show && watched == edit && pending_) {
+        caretOnCatchUp_ = true;
+        return true;
+    }
+    if (pending_ && (event->type() == QEvent::Paint || event->type() == QEvent::InputMethodQuery ||
+                     event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonDblClick))
+        catchUp();
     if (event->type() == QEvent::InputMethodQuery && watched == edit)
         return inputMethodQuery(edit, static_cast<QInputMethodQueryEvent*>(event));
     if (event->type() == QEvent::KeyPress && watched == edit)

@@ -104,10 +104,12 @@ RichTextBox::RichTextBox(QWidget* parent)
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setTabChangesFocus(false);
+    // Block-by-block screen layout: an edit costs what it touches. Installed before the design font, so that
+    // the font is laid out only when the control is first shown, in the font it then has.
+    BlockLayout::install(view_);
     QFont design(QStringLiteral("Arial"));
     design.setPointSizeF(9.0);
     setBaseFont(design);
-    BlockLayout::install(view_); // block-by-block screen layout: an edit costs what it touches
 }
 
 RichTextBox::~RichTextBox() = default;
