@@ -668,9 +668,6 @@ void BlockLayout::catchUp() const {
     while (std::exchange(self->pending_, false))
         self->relayout(0, 0, document()->characterCount());
     self->catchingUp_ = false;
-    if (std::exchange(self->caretOnCatchUp_, false))
-        if (QTextEdit* edit = view())
-            QMetaObject::invokeMethod(edit, &QTextEdit::ensureCursorVisible, Qt::QueuedConnection);
 }
 
 // Whatever waits is done at the next turn of the event loop at the latest, normally before the first paint.

@@ -178,7 +178,6 @@ private:
     bool pending_ = false;  // a whole relayout waits
     bool catchUpQueued_ = false;
     bool catchingUp_ = false;
-    bool caretOnCatchUp_ = false; // the first show's bringing the caret into view waits for the relayout
     Geometry geometry_;
     bool geometryKnown_ = false;
     QFont estimateFont_;

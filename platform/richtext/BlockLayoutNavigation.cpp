@@ -226,9 +226,16 @@ bool BlockLayout::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && watched == edit->viewport())
         deferred_ = false;
     // The edit brings its caret into view when first shown, which lays out the caret's line: with a relayout
-    // waiting, that is done once the relayout has been, not in the font and width of the moment.
+    // waiting, that is done after the relayout, in the font and width the edit then has.
     if (event->type() == QEvent::Show && watched == edit && pending_) {
-        caretOnCatchUp_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                catchUp();
+                if (QTextEdit* shown = view())
+                    shown->ensureCursorVisible();
+            },
+            Qt::QueuedConnection);
         return true;
     }
     if (pending_ && (event->type() == QEvent::Paint || event->type() == QEvent::InputMethodQuery ||
