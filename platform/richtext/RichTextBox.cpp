@@ -140,7 +140,8 @@ bool RichTextBox::TextLfPieces(const std::function<QByteArray(QString)>& convert
 }
 
 std::int64_t RichTextBox::SearchText(std::int64_t from, bool down, std::int64_t overlap,
-                                     const TextPieceSearch& search) const {
+                                     const TextPieceSearch& search,
+                                     const std::function<void(double done)>& between) const {
     const QTextDocument& doc = *document();
     const int length = doc.characterCount() - 1;
     // A line end is two characters of Text but one of the document, so as many document characters (and one
@@ -159,9 +160,12 @@ std::int64_t RichTextBox::SearchText(std::int64_t from, bool down, std::int64_t 
         lineEnds.push_back(toTextPosition(range.to) - starts.back() - (range.to - range.from));
     }
     const bool lineBreaks = positions_->lineBreakCount() > 0;
-    return firstFound(doc, ranges, [&](std::size_t i, QString raw) {
-        return search(fromDocumentText(std::move(raw), lineEnds[i], lineBreaks), starts[i]);
-    });
+    return firstFound(
+        doc, ranges,
+        [&](std::size_t i, QString raw) {
+            return search(fromDocumentText(std::move(raw), lineEnds[i], lineBreaks), starts[i]);
+        },
+        between);
 }
 
 void RichTextBox::setText(const QString& text) {
@@ -595,7 +599,8 @@ void RichTextBox::setVisible(bool visible) {
     view_->setVisible(visible);
 }
 
-std::int64_t RichTextBox::Find(const QString& text, int options) {
+std::int64_t RichTextBox::Find(const QString& text, int options,
+                               const std::function<void(double done)>& between) {
     QTextDocument::FindFlags flags;
     if (options & rtfWholeWord)
         flags |= QTextDocument::FindWholeWords;
@@ -606,7 +611,7 @@ std::int64_t RichTextBox::Find(const QString& text, int options) {
     const int from = inSelection ? selection.selectionStart() : 0;
     const int to = inSelection ? selection.selectionEnd() : document()->characterCount() - 1;
     // The document's own find, read no further than the selection, or than the match.
-    const int at = findForwards(*document(), text, from, to, flags, kPieceChars);
+    const int at = findForwards(*document(), text, from, to, flags, kPieceChars, between);
     if (at < 0)
         return -1;
     if (!(options & rtfNoHighlight)) {

@@ -85,10 +85,11 @@ public:
     // position or -1. Down, the pieces cover [from, TextLength); up, [0, from), from the end. Each overlaps
     // the one before by at least `overlap` characters, so a match no longer than that lies whole in one of
     // them; several are searched at once on other threads. Returns the first result >= 0 in reading order
-    // (the piece nearest to from first), or -1.
+    // (the piece nearest to from first), or -1. between runs on this thread after each piece searched in
+    // vain, with the share of the text read, as a place to repaint; nothing it does may change the text.
     using TextPieceSearch = std::function<std::int64_t(const QString& piece, std::int64_t pieceStart)>;
-    std::int64_t SearchText(std::int64_t from, bool down, std::int64_t overlap,
-                            const TextPieceSearch& search) const;
+    std::int64_t SearchText(std::int64_t from, bool down, std::int64_t overlap, const TextPieceSearch& search,
+                            const std::function<void(double done)>& between = {}) const;
 
     std::int64_t SelStart() const;
     void setSelStart(std::int64_t start);
@@ -140,8 +141,9 @@ public:
     void setVisible(bool visible);
 
     // With start and end omitted: searches the selection if there is one, else the whole text; selects the
-    // match (unless rtfNoHighlight) and returns its index, or -1.
-    std::int64_t Find(const QString& text, int options = 0);
+    // match (unless rtfNoHighlight) and returns its index, or -1. between as for SearchText.
+    std::int64_t Find(const QString& text, int options = 0,
+                      const std::function<void(double done)>& between = {});
     // 0-based line of Text (CR LF separated) that holds the character at index.
     std::int64_t GetLineFromChar(std::int64_t index) const;
     void SetFocus();
