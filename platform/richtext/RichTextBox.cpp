@@ -174,6 +174,21 @@ void RichTextBox::setText(const QString& text) {
     showFromStart();
 }
 
+void RichTextBox::setText(const QString& text, const std::function<void(double done)>& between) {
+    qsizetype from = 0;
+    setTextInPieces(
+        [&] {
+            qsizetype to = std::min<qsizetype>(from + kPieceChars, text.size());
+            // A surrogate pair stays whole.
+            if (to < text.size() && text.at(to - 1).isHighSurrogate())
+                ++to;
+            const QString piece = text.mid(from, to - from);
+            from = to;
+            return piece;
+        },
+        [&] { between(static_cast<double>(from) / static_cast<double>(text.size())); });
+}
+
 void RichTextBox::setTextInPieces(const std::function<QString()>& next,
                                   const std::function<void()>& between) {
     QTextDocument* doc = document();

@@ -73,6 +73,8 @@ public:
     // let go once the document holds it, so a large text never lies in memory twice. between runs after
     // each piece, the document whole and shown from its start, as a place to repaint.
     void setTextInPieces(const std::function<QString()>& next, const std::function<void()>& between = {});
+    // setText that goes in a piece at a time, between after each with the share that is in.
+    void setText(const QString& text, const std::function<void(double done)>& between);
     // The text with every line end a single LF, as a file with LF line ends holds it, in consecutive
     // pieces: each is converted on one of several threads at once and taken in order on this one, so that
     // a large text can go to a file while the rest is still being read (see forEachTextPieceLf). True

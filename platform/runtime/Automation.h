@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -31,6 +32,14 @@ public:
     virtual QString Selection() = 0;
     // Closes the scratch document; 2 closes it without saving.
     virtual void FileExit(std::int16_t saveOption) = 0;
+
+    // Not a call of the word processor's: where the object tells how far a long call has come. step gets
+    // the share of ToolsSpelling's pass that is behind, from 0 to 1; waited follows each of its dialogs,
+    // whose time is the user's and not the work's. An object without long work ignores them.
+    virtual void setProgress(std::function<void(double done)> step, std::function<void()> waited) {
+        (void)step;
+        (void)waited;
+    }
 };
 
 // What a created object needs from the program: the presenters of its dialogs and message boxes.

@@ -3,9 +3,14 @@
 
 #include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/Failure.h"
+#include "platform/runtime/LongWork.h"
 #include "platform/runtime/MessageBox.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTextEdit>
+#include <QTimer>
 
 namespace spelltest {
 namespace {
@@ -135,6 +140,41 @@ TEST_F(SpellCheckCommand, LeavesTitleCurrentFileAndRecentFilesAlone) {
     EXPECT_EQ(editor().Caption(), caption);
     EXPECT_EQ(editor().document.CurrentFile, QStringLiteral("/tmp/notes.txt"));
     EXPECT_EQ(recentFiles(editor()), recent);
+}
+
+// A long check shows its progress in the editor's title, also while the user is asked, and lets no key into
+// the document; what comes back is the corrected text. The fixture makes every step long at once.
+TEST_F(SpellCheckCommand, ALongCheckShowsItsProgressInTheTitleAndLetsNoKeyIn) {
+    const QString filler = QStringLiteral("the cat sat on the mat\r\n").repeated(10000);
+    editor().txtEdit().setText(filler + QStringLiteral("a speling mistake\r\n") + filler);
+    QString whenAsked;
+    user->answers.push_back([&](const platform::SpellingQuestion&) {
+        whenAsked = editor().windowTitle();
+        return platform::SpellingAnswer{SpellingAction::Change, QStringLiteral("spelling")};
+    });
+    QString midway;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (midway.isEmpty())
+            midway = editor().windowTitle();
+    });
+    const platform::LongWork::Timing saved = platform::LongWork::timing();
+    platform::LongWork::setTiming({0, 0, 0});
+    QCoreApplication::postEvent(editor().txtEdit().widget(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+    watch.start(0);
+
+    runSpellCheck(editor());
+
+    watch.stop();
+    platform::LongWork::setTiming(saved);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(midway.startsWith(QStringLiteral("Checking "))) << midway.toStdString();
+    EXPECT_TRUE(whenAsked.startsWith(QStringLiteral("Checking "))) << whenAsked.toStdString();
+    EXPECT_EQ(editor().windowTitle(), editor().Caption());
+    EXPECT_EQ(editor().txtEdit().Text(), filler + QStringLiteral("a spelling mistake\r\n") + filler);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].prompt, QStringLiteral("The spelling check is complete."));
 }
 
 struct CreationCase {
