@@ -217,7 +217,9 @@ bool WriteTextFile(DocumentSession& session, const QString& path) {
 
 bool WriteRtfFile(DocumentSession& session, const QString& path) {
     QString reason;
-    if (!writeFileSafely(path, session.control().TextRTF() + "\r\n", &reason)) {
+    platform::LongWork work(session.control().widget()->window(), QStringLiteral("Saving"));
+    const QByteArray rtf = session.control().TextRTF([&work](double done) { work.step(done); });
+    if (!writeFileSafely(path, rtf + "\r\n", &reason)) {
         reportWriteFailure(session.messageBoxes(), path, reason);
         return false;
     }
@@ -226,7 +228,8 @@ bool WriteRtfFile(DocumentSession& session, const QString& path) {
 }
 
 void ReadRtfFile(DocumentSession& session, const QString& path) {
-    session.control().LoadFile(path, 0);
+    platform::LongWork work(session.control().widget()->window(), QStringLiteral("Opening"));
+    session.control().LoadFile(path, 0, [&work](double done) { work.step(done); });
     // Saved as plain text later, it is a new plain-text document, not one in the form of the file before it.
     session.document().encoding = TextEncoding::Utf8;
     session.document().lineEnds = kNewDocumentLineEnds;

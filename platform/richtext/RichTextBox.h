@@ -155,8 +155,9 @@ public:
 
     // The whole document as RTF, and loading a file read as RTF (type 0), which leaves the caret at the start
     // with the view at the top. Failing loads change nothing.
-    QByteArray TextRTF() const;
-    void LoadFile(const QString& path, int type = 0);
+    // between, where given, gets the share of the work done now and then, as a place to repaint.
+    QByteArray TextRTF(const std::function<void(double done)>& between = {}) const;
+    void LoadFile(const QString& path, int type = 0, const std::function<void(double done)>& between = {});
 
     // Raised for each typed character; setting keyAscii to 0 swallows it.
     std::function<void(int& keyAscii)> KeyPress;

@@ -1,9 +1,17 @@
 // Open RTF and Save As RTF, and documents that stay RTF through Save and the recent-files list.
 #include "DocumentTest.h"
 
+#include "platform/richtext/RichTextBox.h"
 #include "platform/rtf/RtfReader.h"
+#include "platform/runtime/LongWork.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -54,6 +62,52 @@ TEST_F(RtfCommandsTest, SaveAsRtfThenOpenRtfBringsTheFormattingBack) {
     EXPECT_EQ(editor().Caption(), QStringLiteral("Zendry: ") + path);
     EXPECT_EQ(currentFile(), path);
     EXPECT_EQ(slotTexts().mid(0, 2), (QStringList{path, path}));
+}
+
+// A large RTF file saves and opens with the progress in the title and no key reaching the document
+// meanwhile; the file and the document are the ones the same commands make when they show nothing. The
+// fixture makes every step long at once.
+TEST_F(RtfCommandsTest, ALongSaveAndOpenShowTheirProgressAndChangeNoOutcome) {
+    const QString quick = file(QStringLiteral("quick.rtf")), slow = file(QStringLiteral("slow.rtf"));
+    typeFormattedDocument(QStringLiteral("plain text, a bold line\r\n").repeated(120000) +
+                          QStringLiteral("plain bold"));
+    saveAsRtf(quick);
+    const QByteArray written = readBytes(quick);
+    trigger("mnuFileItem");
+    openRtf(quick);
+    const QByteArray opened = txt().TextRTF();
+
+    const platform::LongWork::Timing saved = platform::LongWork::timing();
+    QString midway;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (midway.isEmpty())
+            midway = editor().windowTitle();
+    });
+    const auto longly = [&](const std::function<void()>& command) {
+        midway.clear();
+        platform::LongWork::setTiming({0, 0, 0});
+        QCoreApplication::postEvent(txt().widget(),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+        watch.start(0);
+        command();
+        watch.stop();
+        platform::LongWork::setTiming(saved);
+        QCoreApplication::processEvents();
+    };
+
+    longly([&] { saveAsRtf(slow); });
+    EXPECT_TRUE(midway.startsWith(QStringLiteral("Saving "))) << midway.toStdString();
+    EXPECT_EQ(editor().windowTitle(), QStringLiteral("Zendry: ") + slow);
+    EXPECT_EQ(readBytes(slow), written);
+    EXPECT_EQ(txt().TextRTF(), opened) << "no key typed meanwhile";
+
+    trigger("mnuFileItem");
+    longly([&] { openRtf(slow); });
+    EXPECT_TRUE(midway.startsWith(QStringLiteral("Opening "))) << midway.toStdString();
+    EXPECT_EQ(editor().windowTitle(), QStringLiteral("Zendry: ") + slow);
+    EXPECT_EQ(txt().TextRTF(), opened) << "no key typed meanwhile";
+    EXPECT_EQ(txt().SelStart(), 0);
 }
 
 TEST_F(RtfCommandsTest, TwoSavesToTwoFilesEachHoldTheirOwnDocument) {
