@@ -3,13 +3,11 @@
 
 #include "platform/richtext/RichTextBox.h"
 #include "platform/rtf/RtfReader.h"
-#include "platform/runtime/LongWork.h"
+#include "support/LongWorkWatch.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <functional>
 
@@ -77,22 +75,14 @@ TEST_F(RtfCommandsTest, ALongSaveAndOpenShowTheirProgressAndChangeNoOutcome) {
     openRtf(quick);
     const QByteArray opened = txt().TextRTF();
 
-    const platform::LongWork::Timing saved = platform::LongWork::timing();
     QString midway;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (midway.isEmpty())
-            midway = editor().windowTitle();
-    });
     const auto longly = [&](const std::function<void()>& command) {
-        midway.clear();
-        platform::LongWork::setTiming({0, 0, 0});
-        QCoreApplication::postEvent(txt().widget(),
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
-        watch.start(0);
-        command();
-        watch.stop();
-        platform::LongWork::setTiming(saved);
+        {
+            testsupport::LongWorkWatch watch(&editor());
+            watch.typeInto(txt().widget());
+            command();
+            midway = watch.midway();
+        }
         QCoreApplication::processEvents();
     };
 

@@ -1,13 +1,12 @@
 // The find dialog in a real editor window, driven by key and mouse events.
 #include "find/FindDialogOwner.h"
 #include "find/frmFind.h"
-#include "platform/runtime/LongWork.h"
 #include "support/EditorFixture.h"
+#include "support/LongWorkWatch.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,7 +14,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -413,28 +411,20 @@ TEST_F(LargeDocumentFindTest, ALongSearchShowsItsProgressInTheTitleAndChangesNoO
         QString text;
         QString midway; // the title while the search ran, if anything ran meanwhile
     };
-    const platform::LongWork::Timing saved = platform::LongWork::timing();
     openFind();
     const auto run = [&](const Case& c, bool longAtOnce) {
         setDocument(text, c.down ? 0 : txt().TextLength());
         (c.down ? optDown() : optUp())->setChecked(true);
         Text1()->setText(QLatin1String(c.sought));
         Text2()->setText(QStringLiteral("TAIL"));
-        if (longAtOnce) {
-            platform::LongWork::setTiming({0, 0, 0});
-            QCoreApplication::postEvent(txt().widget(),
-                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
-        }
         Outcome outcome;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (outcome.midway.isEmpty())
-                outcome.midway = editor().windowTitle();
-        });
-        watch.start(0);
-        (c.replace ? Command2() : cmdFind())->click();
-        watch.stop();
-        platform::LongWork::setTiming(saved);
+        {
+            testsupport::LongWorkWatch watch(&editor(), longAtOnce);
+            if (longAtOnce)
+                watch.typeInto(txt().widget());
+            (c.replace ? Command2() : cmdFind())->click();
+            outcome.midway = watch.midway();
+        }
         EXPECT_EQ(editor().windowTitle(), editor().Caption()) << c.name;
         QCoreApplication::processEvents();
         outcome.selection = selection();

@@ -3,14 +3,12 @@
 
 #include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/Failure.h"
-#include "platform/runtime/LongWork.h"
 #include "platform/runtime/MessageBox.h"
+#include "support/LongWorkWatch.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QTextEdit>
-#include <QTimer>
 
 namespace spelltest {
 namespace {
@@ -144,34 +142,34 @@ TEST_F(SpellCheckCommand, LeavesTitleCurrentFileAndRecentFilesAlone) {
 
 // A long check shows its progress in the editor's title, also while the user is asked, and lets no key into
 // the document; what comes back is the corrected text. The fixture makes every step long at once.
+// A long check shows its progress in the editor's title, also while the user is asked, and lets no key into
+// the document; what comes back is the corrected text. The fixture makes every step long at once.
 TEST_F(SpellCheckCommand, ALongCheckShowsItsProgressInTheTitleAndLetsNoKeyIn) {
     const QString filler = QStringLiteral("the cat sat on the mat\r\n").repeated(10000);
-    editor().txtEdit().setText(filler + QStringLiteral("a speling mistake\r\n") + filler);
-    QString whenAsked;
+    const QString original = filler + QStringLiteral("a speling mistak\r\n") + filler;
+    editor().txtEdit().setText(original);
+    QString whenAsked, textWhenAskedAgain;
     user->answers.push_back([&](const platform::SpellingQuestion&) {
         whenAsked = editor().windowTitle();
+        testsupport::LongWorkWatch::typeInto(editor().txtEdit().widget());
         return platform::SpellingAnswer{SpellingAction::Change, QStringLiteral("spelling")};
     });
-    QString midway;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (midway.isEmpty())
-            midway = editor().windowTitle();
+    user->answers.push_back([&](const platform::SpellingQuestion&) {
+        textWhenAskedAgain = editor().txtEdit().Text();
+        return platform::SpellingAnswer{SpellingAction::Change, QStringLiteral("mistake")};
     });
-    const platform::LongWork::Timing saved = platform::LongWork::timing();
-    platform::LongWork::setTiming({0, 0, 0});
-    QCoreApplication::postEvent(editor().txtEdit().widget(),
-                                new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
-    watch.start(0);
-
-    runSpellCheck(editor());
-
-    watch.stop();
-    platform::LongWork::setTiming(saved);
+    QString midway;
+    {
+        testsupport::LongWorkWatch watch(&editor());
+        watch.typeInto(editor().txtEdit().widget());
+        runSpellCheck(editor());
+        midway = watch.midway();
+    }
     QCoreApplication::processEvents();
     EXPECT_TRUE(midway.startsWith(QStringLiteral("Checking "))) << midway.toStdString();
     EXPECT_TRUE(whenAsked.startsWith(QStringLiteral("Checking "))) << whenAsked.toStdString();
     EXPECT_EQ(editor().windowTitle(), editor().Caption());
+    EXPECT_TRUE(textWhenAskedAgain == original) << "no key typed meanwhile";
     EXPECT_EQ(editor().txtEdit().Text(), filler + QStringLiteral("a spelling mistake\r\n") + filler);
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].prompt, QStringLiteral("The spelling check is complete."));
