@@ -4,6 +4,7 @@
 // characters of Text one to one, and Text ends every line with CR LF, so a line end counts two.
 
 #include "platform/runtime/DeviceContext.h"
+#include "platform/runtime/OleColor.h"
 
 #include <QColor>
 #include <QPointer>
@@ -27,11 +28,6 @@ class EditorView;
 class PrintLayout;
 struct PartPrinting;
 class TextPositions;
-
-// A colour as the platform passes it: 0x00BBGGRR, so 255 is pure red.
-using OleColor = std::uint32_t;
-OleColor toOleColor(const QColor& color);
-QColor fromOleColor(OleColor color);
 
 // A style flag of the selection: true, false, or empty (Null) where the selection is mixed.
 using Tristate = std::optional<bool>;
