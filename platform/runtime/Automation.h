@@ -1,19 +1,15 @@
 #pragma once
 
-// Automation objects created by their ProgID and called by name, as the form engine offers them. The only
-// one the program creates is "Word.Basic", which on this platform is a spelling service over Enchant.
+// Automation objects, called by name as the form engine offers them; the services that make them say which
+// can be created.
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace platform {
-
-class MessageBoxPresenter;
-class SpellingPresenter;
 
 // The calls of the word processor's WordBasic object that the spell check makes. A call that the object
 // refuses raises a Failure.
@@ -41,18 +37,5 @@ public:
         (void)waited;
     }
 };
-
-// What a created object needs from the program: the presenters of its dialogs and message boxes.
-struct AutomationEnvironment {
-    std::shared_ptr<SpellingPresenter> spellingDialogs;
-    std::shared_ptr<MessageBoxPresenter> messageBoxes;
-    // Dictionary languages to try, in order; empty: the locale's language, then English (US).
-    QStringList languages;
-};
-
-// Creates the object registered under progId (compared without regard to case). Raises Failure 429 where it
-// cannot be created; its description says what is missing.
-std::unique_ptr<AutomationObject> CreateObject(const QString& progId,
-                                               const AutomationEnvironment& environment);
 
 } // namespace platform

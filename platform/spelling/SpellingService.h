@@ -13,6 +13,7 @@
 namespace platform {
 
 class SpellDictionary;
+class SpellingPresenter;
 
 class SpellingService : public AutomationObject {
 public:
