@@ -28,7 +28,7 @@ bool ReadTextFile(DocumentSession& session, const QString& path) {
     if (!file.open(QIODevice::ReadOnly) || !fitsInMemory(session.messageBoxes(), path, file.size()))
         return false;
     TextFileInput input;
-    if (!input.read(file))
+    if (!input.read(file) || !input.fitsInMemory(session.messageBoxes(), path))
         return false; // nothing has changed yet
     platform::LongWork work(session.control().widget()->window(), QStringLiteral("Opening"));
     session.control().setTextInPieces([&] { return input.next(); }, [&] { work.step(input.done()); });

@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -63,8 +64,15 @@ void LineEndTally::add(const QByteArray& bytes) {
         addLineEnd(hit > begin ? hit[-1] == '\r' : lastCr_);
         p = hit + 1;
     }
+    for (const char* p = begin;
+         (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)))); ++p)
+        ++cr_;
     if (begin != end)
         lastCr_ = end[-1] == '\r';
+}
+
+qsizetype LineEndTally::paragraphEnds() const {
+    return lf_ + std::max<qsizetype>(cr_, crlf_);
 }
 
 LineEndStyle LineEndTally::style() const {

@@ -50,9 +50,13 @@ public:
     // One LF, with or without a CR before it.
     void addLineEnd(bool afterCr);
     LineEndStyle style() const;
+    // How many paragraphs the bytes given to add end, as the document reads them: every LF, CR LF and
+    // lone CR.
+    qsizetype paragraphEnds() const;
 
 private:
     qsizetype lf_ = 0, crlf_ = 0;
+    qsizetype cr_ = 0; // every CR given to add
     bool crlfFirst_ = false;
     bool lastCr_ = false; // the piece before ended with CR
 };

@@ -21,8 +21,13 @@ namespace {
 // How much of a file is read, and decoded, at a time: small enough that the pieces in flight add little to
 // the document's own memory, and that the first screen shows soon.
 constexpr qint64 kReadPiece = 1 << 20;
-// What the document takes for each byte of a text file, about: two bytes a character and its paragraphs.
+// What the document takes for each byte of a text file, about, before its lines are known: two bytes a
+// character and its paragraphs.
 constexpr qint64 kMemoryPerFileByte = 4;
+// And once they are: two bytes a character, and for each paragraph its entries in the document's tables
+// of blocks and of runs (about 140 bytes) and what its layout keeps.
+constexpr qint64 kMemoryPerCharacter = 2;
+constexpr qint64 kMemoryPerParagraph = 160;
 // The document counts its positions in 32 bits.
 constexpr qint64 kLargestFile = (qint64{1} << 31) - (qint64{1} << 20);
 // No UTF-8 character is longer.
@@ -84,21 +89,38 @@ void giveBackFreedMemory() {
 #endif
 }
 
+void refuse(platform::MessageBoxes& messageBoxes, const QString& path, const QString& reason) {
+    messageBoxes.MsgBox(QStringLiteral("Could not open %1: %2.").arg(path, reason),
+                        platform::vbOKOnly | platform::vbExclamation, platform::kApplicationTitle);
+}
+
+bool memoryIsThere(platform::MessageBoxes& messageBoxes, const QString& path, qint64 needed) {
+    const qint64 available = availableMemory();
+    if (available < 0 || needed <= available)
+        return true;
+    refuse(messageBoxes, path,
+           QStringLiteral("it needs about %1 MB of memory, and %2 MB are free")
+               .arg(needed >> 20)
+               .arg(available >> 20));
+    return false;
+}
+
 } // namespace
 
 bool fitsInMemory(platform::MessageBoxes& messageBoxes, const QString& path, qint64 size) {
-    const qint64 needed = size * kMemoryPerFileByte;
-    const qint64 available = availableMemory();
-    if (size <= kLargestFile && (available < 0 || needed <= available))
-        return true;
-    const QString reason =
-        size > kLargestFile ? QStringLiteral("the editor holds at most %1 MB of text").arg(kLargestFile >> 20)
-                            : QStringLiteral("it needs about %1 MB of memory, and %2 MB are free")
-                                  .arg(needed >> 20)
-                                  .arg(available >> 20);
-    messageBoxes.MsgBox(QStringLiteral("Could not open %1: %2.").arg(path, reason),
-                        platform::vbOKOnly | platform::vbExclamation, platform::kApplicationTitle);
-    return false;
+    if (size > kLargestFile) {
+        refuse(messageBoxes, path,
+               QStringLiteral("the editor holds at most %1 MB of text").arg(kLargestFile >> 20));
+        return false;
+    }
+    return memoryIsThere(messageBoxes, path, size * kMemoryPerFileByte);
+}
+
+bool TextFileInput::fitsInMemory(platform::MessageBoxes& messageBoxes, const QString& path) const {
+    // The file's bytes are held already, and let go while the document fills.
+    const qint64 held = bytes_;
+    const qint64 needed = characters_ * kMemoryPerCharacter + paragraphs_ * kMemoryPerParagraph;
+    return memoryIsThere(messageBoxes, path, needed - held);
 }
 
 bool TextFileInput::read(QFile& file) {
@@ -118,6 +140,9 @@ bool TextFileInput::read(QFile& file) {
             bytes += std::exchange(piece, QByteArray());
         if (std::optional<DecodedText> utf16 = decodeUtf16(bytes)) {
             pieces_.clear();
+            bytes_ = bytes.size();
+            characters_ = utf16->text.size();
+            paragraphs_ = utf16->text.count(u'\n') + utf16->text.count(u'\r') + 1;
             whole_ = std::move(utf16->text);
             encoding_ = utf16->encoding;
             lineEnds_ = utf16->lineEnds;
@@ -127,9 +152,13 @@ bool TextFileInput::read(QFile& file) {
     }
     encoding_ = detectEncoding(pieces_);
     LineEndTally lineEnds;
-    for (const QByteArray& piece : pieces_)
+    for (const QByteArray& piece : pieces_) {
         lineEnds.add(piece);
+        bytes_ += piece.size();
+    }
     lineEnds_ = lineEnds.style();
+    characters_ = bytes_; // at most
+    paragraphs_ = lineEnds.paragraphEnds() + 1;
     return true;
 }
 

@@ -21,8 +21,8 @@ class MessageBoxes;
 
 namespace documents {
 
-// Whether the machine can hold a text file of size bytes; when it cannot, or the document could not count
-// that far, says so in a message naming path and returns false, before any of the file is read.
+// Whether the machine can hold a text file of size bytes, about; when it cannot, or the document could not
+// count that far, says so in a message naming path and returns false, before any of the file is read.
 bool fitsInMemory(platform::MessageBoxes& messageBoxes, const QString& path, qint64 size);
 
 class TextFileInput {
@@ -33,6 +33,10 @@ public:
 
     // Reads the rest of the open file. False, keeping none of it, when the read fails.
     bool read(QFile& file);
+
+    // Whether the memory the document still needs for the text read, now that its lines are known, is
+    // there; when not, says so as fitsInMemory does and returns false.
+    bool fitsInMemory(platform::MessageBoxes& messageBoxes, const QString& path) const;
 
     TextEncoding encoding() const { return encoding_; }
     LineEndStyle lineEnds() const { return lineEnds_; }
@@ -51,6 +55,7 @@ private:
     std::size_t next_ = 0;
     std::future<QString> ahead_;
     QString whole_; // a UTF-16 file, decoded at once
+    qint64 bytes_ = 0, characters_ = 0, paragraphs_ = 0;
     TextEncoding encoding_ = TextEncoding::Utf8;
     LineEndStyle lineEnds_ = kNewDocumentLineEnds;
 };
