@@ -1,6 +1,6 @@
 #include "documents/TextCodec.h"
 
-#include "platform/richtext/LineEnds.h"
+#include "platform/runtime/LineEnds.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 class QTextDocument;
@@ -20,11 +21,19 @@ struct DocumentRange {
     int to = 0;
 };
 
+// Thrown where the document changed while its text was being read on other threads (by what a callback
+// did on this one): what was read may be torn, and the reading stops.
+class DocumentChanged : public std::logic_error {
+public:
+    DocumentChanged();
+};
+
 // Hands the document's text, paragraph separators and line breaks (U+2028) as LF, to convert in consecutive
 // pieces of about pieceChars characters (a surrogate pair or a CR LF never split), several pieces at once on
 // other threads; what convert returns goes to take in order, on this thread, until take returns false. Every
-// thread has finished when this returns, and nothing may change the document before then. True when take
-// accepted every piece.
+// thread has finished when this returns, and nothing may change the document before then: a change (the
+// document's revision moves) throws DocumentChanged once the threads have finished. True when take accepted
+// every piece.
 bool forEachTextPieceLf(const QTextDocument& document, int pieceChars,
                         const std::function<QByteArray(QString)>& convert,
                         const std::function<bool(const QByteArray&)>& take);

@@ -3,9 +3,10 @@
 #include "platform/richtext/BlockLayout.h"
 #include "platform/richtext/DocumentFind.h"
 #include "platform/richtext/DocumentText.h"
-#include "platform/richtext/LineEnds.h"
+#include "platform/richtext/PrintLayout.h"
 #include "platform/richtext/TextPositions.h"
 #include "platform/runtime/Failure.h"
+#include "platform/runtime/LineEnds.h"
 #include "platform/runtime/Twips.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -84,15 +85,6 @@ private:
 
     RichTextBox* owner_;
 };
-
-OleColor toOleColor(const QColor& color) {
-    return static_cast<OleColor>(color.red()) | (static_cast<OleColor>(color.green()) << 8) |
-           (static_cast<OleColor>(color.blue()) << 16);
-}
-
-QColor fromOleColor(OleColor color) {
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 RichTextBox::RichTextBox(QWidget* parent)
     : view_(new EditorView(this, parent)), positions_(std::make_unique<TextPositions>(view_->document())) {

@@ -4,6 +4,7 @@
 // characters of Text one to one, and Text ends every line with CR LF, so a line end counts two.
 
 #include "platform/runtime/DeviceContext.h"
+#include "platform/runtime/OleColor.h"
 
 #include <QColor>
 #include <QPointer>
@@ -24,12 +25,9 @@ class QWidget;
 namespace platform {
 
 class EditorView;
+class PrintLayout;
+struct PartPrinting;
 class TextPositions;
-
-// A colour as the platform passes it: 0x00BBGGRR, so 255 is pure red.
-using OleColor = std::uint32_t;
-OleColor toOleColor(const QColor& color);
-QColor fromOleColor(OleColor color);
 
 // A style flag of the selection: true, false, or empty (Null) where the selection is mixed.
 using Tristate = std::optional<bool>;
@@ -189,15 +187,18 @@ public:
     // length when all did), counted as Text counts; cpMax is taken as -1. The laid-out copy of the document
     // is kept from one call to the next; FormatRange(false, nullptr) releases it.
     std::int64_t FormatRange(bool render, const FORMATRANGE* record);
+    // The whole text's pages as FormatRange(true, record) gives them one after the other (record.chrg.cpMin
+    // must be 0), drawn by several threads at once, each part on a device of its own; returns the number of
+    // parts, or 0 where nothing was drawn and the text is to be printed page by page (see printInParts).
+    int FormatPages(const FORMATRANGE& record, const PartPrinting& printing);
 
 private:
-    class PrintLayout;
     void applyTargetWrap();
     void endTargetLayout();
 
     HDC targetDevice_;
     std::optional<int> targetLineWidth_;
-    std::shared_ptr<PrintLayout> printLayout_;
+    std::unique_ptr<PrintLayout> printLayout_;
 };
 
 } // namespace platform
