@@ -38,7 +38,7 @@ TEST_P(ReachPlacement, ComesUpWithinReachAndStoresWhereItCameUp) {
     comesUpAndIsStoredAsExpected(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, ReachPlacement, ::testing::ValuesIn(testsupport::kPlacementCases),
+INSTANTIATE_TEST_SUITE_P(Stored, ReachPlacement, ::testing::ValuesIn(testsupport::framedPlacementCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The frame's top 24 pixels above the screen's bottom: part of the title bar is on the screen.

@@ -9,6 +9,7 @@
 #include <QSize>
 
 #include <ostream>
+#include <vector>
 
 namespace testsupport {
 
@@ -22,6 +23,8 @@ struct PlacementCase {
     const char* name;
     const char *left, *top, *width, *height; // as the settings file holds them, in twips
     ComesUp comesUp;
+    // False where the row depends on the window's own minimum, which a window manager's frame raises.
+    bool alsoFramed = true;
 };
 
 inline void PrintTo(const PlacementCase& row, std::ostream* out) {
@@ -40,10 +43,19 @@ inline constexpr PlacementCase kPlacementCases[] = {
     {"NegativeSize",                "1500", "1500", "-6000", "-3000", ComesUp::AsTheFirstRun},
     {"BelowTheWindowsMinimum",      "1500", "1500", "1500", "3000", ComesUp::AsTheFirstRun},
     {"WiderAndTallerThanTheScreen", "750", "600", "1000000000", "1000000000", ComesUp::ShrunkToScreen},
-    {"AtTheWindowsMinimum",         "1500", "1500", "1800", "600", ComesUp::AsStored},
+    {"AtTheWindowsMinimum",         "1500", "1500", "1800", "600", ComesUp::AsStored, false},
     {"PartlyOffTheLeftEdge",        "-3000", "1500", "6000", "3000", ComesUp::AsStored},
 };
 // clang-format on
+
+// The rows that hold as well for a window in a window manager's frame.
+inline std::vector<PlacementCase> framedPlacementCases() {
+    std::vector<PlacementCase> rows;
+    for (const PlacementCase& row : kPlacementCases)
+        if (row.alsoFramed)
+            rows.push_back(row);
+    return rows;
+}
 
 // Where the row's window comes up, in units of twipsPerUnit twips (1 for twips, 15 for pixels at 96 dpi).
 inline QRect expectedPlacement(const PlacementCase& row, const QRect& firstRun, const QSize& screen,
