@@ -6,8 +6,8 @@
 #include "documents/DocumentFile.h"
 #include "documents/DocumentSession.h"
 #include "documents/TextCodec.h"
-#include "platform/richtext/LineEnds.h"
 #include "platform/runtime/CommonDialog.h"
+#include "platform/runtime/LineEnds.h"
 #include "platform/runtime/MessageBox.h"
 #include "settings/RegistryStore.h"
 

@@ -4,6 +4,7 @@
 #include "documents/DocumentSession.h"
 #include "documents/RecentFiles.h"
 #include "documents/WindowTitle.h"
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/CommonDialog.h"
 #include "platform/runtime/ErrorModes.h"
 #include "settings/SettingsLayout.h"

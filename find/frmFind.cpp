@@ -4,6 +4,7 @@
 #include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/DialogBorder.h"
 #include "platform/runtime/ErrorModes.h"
+#include "platform/runtime/LongWork.h"
 #include "platform/runtime/Twips.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 
 #include <limits>
 
@@ -151,10 +153,13 @@ void frmFind::Text1_Change() {
 
 void frmFind::RunFindSteps() {
     state_.FindText = Text1_->text();
+    // Both searches may read the whole of a large document: one piece of work, its progress in the editor's
+    // title.
+    platform::LongWork work(txtEdit_.widget()->window(), QStringLiteral("Finding"));
     // Its message would be overwritten at once by the status line below.
-    (void)DirectionalSearch::FindInDirection(state_, txtEdit_);
+    (void)DirectionalSearch::FindInDirection(state_, txtEdit_, work.part(0, 0.5));
     txtEdit_.SetFocus();
-    const std::int64_t r = txtEdit_.Find(Text1_->text(), platform::rtfWholeWord);
+    const std::int64_t r = txtEdit_.Find(Text1_->text(), platform::rtfWholeWord, work.part(0.5, 1));
     if (r == -1) {
         Label2_->setText(QStringLiteral(" "));
     } else {

@@ -4,7 +4,10 @@
 #include "platform/runtime/Automation.h"
 #include "platform/runtime/ErrorModes.h"
 #include "platform/runtime/Failure.h"
+#include "platform/runtime/LongWork.h"
 #include "platform/runtime/MessageBox.h"
+
+#include <QTextEdit>
 
 namespace spell {
 
@@ -44,9 +47,15 @@ void mnuSpellCheck_Click(platform::RichTextBox& txtEdit, platform::MessageBoxes&
     // A later failure closes the object and is reported. The document is replaced only as the last step, so
     // a failure on the way leaves it as it was.
     try {
+        // A long text takes a while on its way out, through the check and back: one piece of work, its
+        // progress in the title; the pass over the text is most of it.
+        platform::LongWork work(txtEdit.widget()->window(), QStringLiteral("Checking"));
+        WordBasic->setProgress(work.part(0.05, 0.95), [&work] { work.waited(); });
         WordBasic->FileNew();
         WordBasic->Insert(txtEdit.Text());
+        work.step(0.05);
         WordBasic->ToolsSpelling();
+        work.step(0.95);
         WordBasic->EditSelectAll();
         QString s = WordBasic->Selection();
         WordBasic->FileExit(2);
@@ -71,7 +80,7 @@ void mnuSpellCheck_Click(platform::RichTextBox& txtEdit, platform::MessageBoxes&
         Result += QStringView(s).mid(from);
 
         // The whole document becomes the corrected plain text; its formatting is lost.
-        txtEdit.setText(Result);
+        txtEdit.setText(Result, work.part(0.95, 1));
     } catch (const platform::Failure& failure) {
         platform::skipOnError([&] { WordBasic->FileExit(2); });
         WordBasic.reset();

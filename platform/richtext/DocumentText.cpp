@@ -198,21 +198,35 @@ std::vector<DocumentRange> outwardRanges(const QTextDocument& document, int begi
 }
 
 std::int64_t firstFound(const QTextDocument& document, const std::vector<DocumentRange>& ranges,
-                        const std::function<std::int64_t(std::size_t index, QString raw)>& search) {
+                        const std::function<std::int64_t(std::size_t index, QString raw)>& search,
+                        const std::function<void(double done)>& between) {
     if (ranges.empty())
         return -1;
+    double total = 0, read = 0;
+    for (const DocumentRange& range : ranges)
+        total += range.to - range.from;
+    const auto searchedInVain = [&](std::size_t i) {
+        read += ranges[i].to - ranges[i].from;
+        if (between)
+            between(read / total);
+    };
     // The nearest range alone first: a match close by should not wait for threads to start or finish.
     const StandingStill still(document);
     std::int64_t found = search(0, rawText(document, ranges.front()));
     if (found >= 0 || ranges.size() == 1)
         return found;
+    searchedInVain(0);
     still.check();
     std::vector<std::int64_t> results(ranges.size() - 1, -1);
     inOrderOnThreads(
         results.size(), [&](std::size_t i) { results[i] = search(i + 1, rawText(document, ranges[i + 1])); },
         [&](std::size_t i) {
             found = results[i];
-            return found < 0;
+            if (found >= 0)
+                return false;
+            searchedInVain(i + 1);
+            still.check();
+            return true;
         });
     return found;
 }

@@ -57,9 +57,11 @@ std::vector<DocumentRange> outwardRanges(const QTextDocument& document, int begi
 
 // Hands the raw text of each range, in order, to search: the first on this thread, the later ones several at
 // once on other threads. Returns the first result >= 0 in the ranges' order, or -1 when none gave one.
+// between runs on this thread after each range that gave none, with the share of the ranges' text read.
 // Nothing may change the document before this returns.
 std::int64_t firstFound(const QTextDocument& document, const std::vector<DocumentRange>& ranges,
-                        const std::function<std::int64_t(std::size_t index, QString raw)>& search);
+                        const std::function<std::int64_t(std::size_t index, QString raw)>& search,
+                        const std::function<void(double done)>& between = {});
 
 // Runs work(i) for every i below count, several at once on other threads (a single one on this thread),
 // and take(i) on this thread in order, each once work(i) has finished, until take returns false; no later

@@ -10,11 +10,11 @@
 
 namespace platform {
 
-QByteArray RichTextBox::TextRTF() const {
-    return rtf::writeDocument(*document(), document()->defaultFont());
+QByteArray RichTextBox::TextRTF(const std::function<void(double done)>& between) const {
+    return rtf::writeDocument(*document(), document()->defaultFont(), between);
 }
 
-void RichTextBox::LoadFile(const QString& path, int type) {
+void RichTextBox::LoadFile(const QString& path, int type, const std::function<void(double done)>& between) {
     if (type != 0)
         throw Failure(kInvalidProperty);
     // Only plain files: a pipe or a device could keep the read waiting forever.
@@ -29,7 +29,7 @@ void RichTextBox::LoadFile(const QString& path, int type) {
     // Checked before the document is touched, so that a file that is not RTF changes nothing.
     if (!rtf::isRtf(data))
         throw Failure(kInvalidFileFormat);
-    const rtf::ReadResult result = rtf::readDocument(data, *document());
+    const rtf::ReadResult result = rtf::readDocument(data, *document(), between);
     if (!result.ok)
         throw Failure(kInvalidFileFormat, result.error);
     applyWrap();

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -71,7 +72,8 @@ QTextBlockFormat blockFormatOf(Alignment align) {
 // look up the block's format and hash the run's format once per run, and each run inserted on its own
 // costs several walks of the document's fragment tree: a paragraph's text goes in at once instead, its runs
 // made fragments directly.
-void buildDocument(const ParsedDocument& parsed, QTextDocument& doc) {
+void buildDocument(const ParsedDocument& parsed, QTextDocument& doc,
+                   const std::function<void(double done)>& between) {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
@@ -90,7 +92,17 @@ void buildDocument(const ParsedDocument& parsed, QTextDocument& doc) {
     const auto& runs = parsed.runs;
     std::vector<textengine::FormatRun> formatRuns;
     int position = 0;
+    constexpr int kReportChars = 1 << 20;
+    int nextReport = kReportChars;
     for (size_t i = 0; i < paragraphs.size(); ++i) {
+        if (between && position >= nextReport) {
+            // Out of the edit block, so that the document is whole for whatever looks at it.
+            cursor.endEditBlock();
+            between(static_cast<double>(position) /
+                    static_cast<double>(parsed.text.size() + paragraphs.size()));
+            cursor.beginEditBlock();
+            nextReport = position + kReportChars;
+        }
         const Paragraph& para = paragraphs[i];
         const size_t endRun = i + 1 < paragraphs.size() ? paragraphs[i + 1].firstRun : runs.size();
         const CharState& mark = endRun > para.firstRun ? runs[para.firstRun].format : para.mark;

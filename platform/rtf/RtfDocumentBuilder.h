@@ -5,6 +5,8 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include <functional>
+
 class QTextDocument;
 
 namespace platform::rtf {
@@ -13,7 +15,10 @@ struct CharState;
 struct ParsedDocument;
 
 // Replaces the document's contents with the parsed text, runs and paragraphs; the undo history is cleared.
-void buildDocument(const ParsedDocument& parsed, QTextDocument& doc);
+// between, where given, runs now and then between two paragraphs with the share of the text that is in, the
+// document whole meanwhile (as a place to repaint; nothing it does may change the document).
+void buildDocument(const ParsedDocument& parsed, QTextDocument& doc,
+                   const std::function<void(double done)>& between = {});
 
 // The formats the document is given: a run's character formatting, with the font and colour from the
 // parsed tables, and a paragraph's alignment.

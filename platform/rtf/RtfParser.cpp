@@ -78,9 +78,15 @@ public:
         out_.paragraphs.push_back(Paragraph{});
     }
 
-    ParsedDocument parse() {
+    ParsedDocument parse(const std::function<void(double done)>& between) {
         const auto& stop = stopBytes();
+        const char* const begin = p_;
+        const char* nextReport = between ? p_ + kReportBytes : end_;
         while (p_ < end_ && !done_) {
+            if (p_ >= nextReport) {
+                between(static_cast<double>(p_ - begin) / static_cast<double>(end_ - begin));
+                nextReport = end_ - p_ > kReportBytes ? p_ + kReportBytes : end_;
+            }
             const char c = *p_;
             if (c == '{') {
                 ++p_;
@@ -115,6 +121,8 @@ public:
     }
 
 private:
+    static constexpr qsizetype kReportBytes = 1 << 20;
+
     void endToken() {
         flushBytes();
         settleSurrogate();
@@ -729,8 +737,8 @@ private:
 
 } // namespace
 
-ParsedDocument parse(const QByteArray& data) {
-    return Parser(data).parse();
+ParsedDocument parse(const QByteArray& data, const std::function<void(double done)>& between) {
+    return Parser(data).parse(between);
 }
 
 } // namespace platform::rtf

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
+#include <functional>
 #include <vector>
 
 namespace platform::rtf {
@@ -59,6 +60,7 @@ struct ParsedDocument {
 };
 
 // Parses data, which begins with "{\\rtf"; whatever follows, however broken, gives what can be read of it.
-ParsedDocument parse(const QByteArray& data);
+// between, where given, gets the share of data read now and then.
+ParsedDocument parse(const QByteArray& data, const std::function<void(double done)>& between = {});
 
 } // namespace platform::rtf

@@ -1,7 +1,7 @@
 #include "platform/runtime/Clipboard.h"
 
-#include "platform/richtext/LineEnds.h"
 #include "platform/runtime/Failure.h"
+#include "platform/runtime/LineEnds.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

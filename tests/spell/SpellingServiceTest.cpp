@@ -179,6 +179,10 @@ TEST_F(SpellingService, LineEndsBecomeCrOnTheWayInAndSelectionIsEmptyUntilSelect
     EXPECT_EQ(service->Selection(), QString());
     service->EditSelectAll();
     EXPECT_EQ(service->Selection(), QStringLiteral("one\rtwo\r\r\r"));
+    // Only an LF right after a CR goes; a lone LF or CR stays.
+    service->Insert(QStringLiteral("\r\n\na\r\r\nb\n\r"));
+    service->EditSelectAll();
+    EXPECT_EQ(service->Selection(), QStringLiteral("\r\na\r\rb\n\r\r"));
 }
 
 TEST_F(SpellingService, CallsWithoutADocumentOrAfterFileExitFail) {

@@ -1,4 +1,4 @@
-#include "platform/runtime/Automation.h"
+#include "platform/spelling/AutomationObjects.h"
 
 #include "platform/runtime/Failure.h"
 #include "platform/spelling/SpellDictionary.h"
