@@ -11,8 +11,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QKeyEvent>
-#include <QTextEdit>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <memory>
