@@ -1,11 +1,11 @@
 // Reading and writing a 50 MB plain-text document through the editor, each against a floor measured in the
 // same run: the same bytes read, decoded and handed to a bare QTextDocument, or taken out of it, encoded and
 // written with a plain QFile.
+#include "BenchEditor.h"
 #include "BenchMain.h"
 #include "documents/DocumentFile.h"
 #include "documents/DocumentSession.h"
 #include "documents/TextCodec.h"
-#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/CommonDialog.h"
 #include "platform/runtime/LineEnds.h"
 #include "platform/runtime/MessageBox.h"
@@ -43,10 +43,11 @@ struct Workspace {
     }
 };
 
-// What the file commands work with, and no window: a bare control, the shared dialog, the settings store and
-// message boxes that nobody answers.
+// What the file commands work with, and no window shown: the editor control, the shared dialog, the settings
+// store and message boxes that nobody answers.
 struct Session {
-    platform::RichTextBox control{nullptr};
+    benchsupport::EditorControl editor;
+    platform::RichTextBox& control = editor.box;
     platform::CommonDialog dialog{nullptr};
     platform::MessageBoxes boxes{nullptr};
     settings::RegistryStore store{boxes};

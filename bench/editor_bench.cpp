@@ -1,9 +1,8 @@
 // The editor control's whole text, and start-up until the window is shown, each against a floor measured in
 // the same run.
+#include "BenchEditor.h"
 #include "BenchMain.h"
 #include "app/MenuTree.h"
-#include "app/frmEditor.h"
-#include "platform/richtext/RichTextBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +14,8 @@
 #include <QTextEdit>
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 namespace {
 
@@ -31,11 +32,10 @@ QString generatedText(qsizetype bytes) {
 constexpr qsizetype k50MB = 50 * 1024 * 1024;
 
 void BM_Text_zendry_50MB(benchmark::State& state) {
-    QWidget host;
-    platform::RichTextBox box(&host);
-    box.setText(generatedText(k50MB));
+    benchsupport::EditorControl control;
+    control.box.setText(generatedText(k50MB));
     for (auto _ : state)
-        benchmark::DoNotOptimize(box.Text());
+        benchmark::DoNotOptimize(control.box.Text());
 }
 
 void BM_Text_floor_50MB(benchmark::State& state) {
@@ -45,29 +45,36 @@ void BM_Text_floor_50MB(benchmark::State& state) {
         benchmark::DoNotOptimize(document.toRawText());
 }
 
-// The editor started and shown, over and over in a private config folder; prepare readies the folder before
-// each start and returns false when it cannot. Neither it nor closing the window is timed.
-template <typename Prepare> void startEditor(benchmark::State& state, Prepare prepare) {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+// A window started over and over, each time until it is shown and its events are handled; prepare runs
+// before each start and returns false when it cannot. Neither it nor closing the window is timed.
+template <typename Start>
+void timeStarts(benchmark::State& state, Start start, const std::function<bool()>& prepare = nullptr) {
     for (auto _ : state) {
-        state.PauseTiming();
-        if (!prepare(config.path() + QStringLiteral("/Tamrel"))) {
-            state.SkipWithError("cannot prepare the settings folder");
-            break;
+        if (prepare) {
+            state.PauseTiming();
+            if (!prepare()) {
+                state.SkipWithError("cannot prepare the start");
+                break;
+            }
+            state.ResumeTiming();
         }
-        state.ResumeTiming();
-        app::EditorServices services;
-        services.endProgram = [] {};
-        auto editor = std::make_unique<app::frmEditor>(std::move(services));
-        editor->Load();
+        auto window = start();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(editor->isVisible());
+        benchmark::DoNotOptimize(window->isVisible());
         state.PauseTiming();
-        editor.reset();
+        window.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }
+}
+
+// The editor started in a private config folder; prepare readies the folder before each start.
+template <typename Prepare> void startEditor(benchmark::State& state, Prepare prepare) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QString folder = config.path() + QStringLiteral("/Tamrel");
+    timeStarts(
+        state, [] { return benchsupport::loadedEditor(); }, [&] { return prepare(folder); });
 }
 
 // First run each time: the settings file is removed before every start.
@@ -96,18 +103,13 @@ void BM_Startup_zendry_settings(benchmark::State& state) {
 
 // A bare window with a QTextEdit and the menus that addMenus puts on its bar, shown and painted.
 template <typename AddMenus> void startBareWindow(benchmark::State& state, AddMenus addMenus) {
-    for (auto _ : state) {
+    timeStarts(state, [&] {
         auto window = std::make_unique<QMainWindow>();
         addMenus(*window);
         window->setCentralWidget(new QTextEdit(window.get()));
         window->show();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(window->isVisible());
-        state.PauseTiming();
-        window.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+        return window;
+    });
 }
 
 void BM_Startup_floor(benchmark::State& state) {

@@ -1,16 +1,15 @@
 // Color HTML Tags on large HTML texts, against the floor of the same red spans applied in one edit block to
 // a document that has no layout.
 
+#include "BenchEditor.h"
 #include "BenchMain.h"
 #include "format/HtmlTagColoring.h"
-#include "platform/richtext/RichTextBox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -48,15 +47,8 @@ std::vector<std::pair<int, int>> tagSpans(const QString& text) {
     return spans;
 }
 
-struct Editor {
-    QWidget window;
-    platform::RichTextBox box{&window};
-    Editor() {
-        window.resize(1000, 700);
-        box.widget()->resize(1000, 700);
-        box.setRightMargin(13000);
-        window.show();
-    }
+struct Editor : benchsupport::ShownControl {
+    Editor() : ShownControl(1000, 700) { box.setRightMargin(13000); }
     void load(const QString& text) {
         box.setText(text);
         settle();

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -106,29 +105,12 @@ QString fileOf(Text text) {
     return path;
 }
 
-void key(QWidget* widget, int k, Qt::KeyboardModifiers modifiers, const QString& text = QString()) {
-    QKeyEvent press(QEvent::KeyPress, k, modifiers, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, modifiers, text);
-    QApplication::sendEvent(widget, &release);
-}
-
 // The editor under test behind one face: open the text, and the widget that shows it and takes keys.
 struct Subject {
     QAbstractScrollArea* view = nullptr;
     std::function<void()> open;
     std::function<void()> clear;
 };
-
-template <class Edit> void caretAt(Edit* edit, Step step) {
-    const int last = edit->document()->characterCount() - 1;
-    QTextCursor cursor(edit->document());
-    cursor.setPosition(step == Step::KeyAtStart ? 0 : step == Step::KeyInMiddle ? last / 2 : last);
-    edit->setTextCursor(cursor);
-    edit->ensureCursorVisible();
-    QApplication::processEvents();
-    edit->viewport()->repaint();
-}
 
 template <class Edit> void run(benchmark::State& state, Edit* edit, const Subject& subject, Step step) {
     const auto shown = [&] {
@@ -153,12 +135,12 @@ template <class Edit> void run(benchmark::State& state, Edit* edit, const Subjec
         for (auto _ : state) {
             if (step == Step::FirstKey) {
                 state.PauseTiming();
-                key(edit, Qt::Key_End, Qt::ControlModifier);
+                benchsupport::sendKey(edit, Qt::Key_End, Qt::ControlModifier);
                 shown();
                 state.ResumeTiming();
-                key(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                benchsupport::typeA(edit);
             } else {
-                key(edit, Qt::Key_End, Qt::ControlModifier);
+                benchsupport::sendKey(edit, Qt::Key_End, Qt::ControlModifier);
             }
             shown();
             state.PauseTiming();
@@ -175,9 +157,12 @@ template <class Edit> void run(benchmark::State& state, Edit* edit, const Subjec
         }
         return;
     }
-    caretAt(edit, step);
+    using benchsupport::Caret;
+    benchsupport::placeCaret(edit, step == Step::KeyAtStart    ? Caret::AtStart
+                                   : step == Step::KeyInMiddle ? Caret::InMiddle
+                                                               : Caret::AtEnd);
     for (auto _ : state) {
-        key(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        benchsupport::typeA(edit);
         edit->viewport()->repaint();
     }
 }

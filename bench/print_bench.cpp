@@ -1,10 +1,9 @@
 // Printing to PDF: the Print command and PrintRTF alone on a 100-page document, and PrintRTF on large
 // generated documents, against Qt's own QTextDocument::print of the same document, measured in the same run.
+#include "BenchEditor.h"
 #include "BenchMain.h"
 #include "GeneratedDocument.h"
-#include "app/frmEditor.h"
 #include "platform/runtime/Printer.h"
-#include "platform/richtext/RichTextBox.h"
 #include "print/PrintRTF.h"
 
 #include <QAction>
@@ -55,14 +54,12 @@ void BM_Print_zendry(benchmark::State& state) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     app::EditorServices services;
-    services.endProgram = [] {};
     services.printer = f.target();
-    app::frmEditor editor(std::move(services));
-    editor.Load();
-    editor.txtEdit().setFontName(QStringLiteral("Arial")); // the design font, as in the other figures
-    editor.txtEdit().setFontSize(9);
-    editor.txtEdit().setText(hundredPages());
-    QAction* print = editor.menuItem(QStringLiteral("mnuPrint"));
+    const auto editor = benchsupport::loadedEditor(std::move(services));
+    editor->txtEdit().setFontName(QStringLiteral("Arial")); // the design font, as in the other figures
+    editor->txtEdit().setFontSize(9);
+    editor->txtEdit().setText(hundredPages());
+    QAction* print = editor->menuItem(QStringLiteral("mnuPrint"));
     for (auto _ : state)
         print->trigger();
     state.counters["pages"] = pageCount(f.pdf);
@@ -70,34 +67,31 @@ void BM_Print_zendry(benchmark::State& state) {
 
 void BM_PrintRTF_zendry(benchmark::State& state) {
     Fixture f;
-    QWidget host;
-    platform::RichTextBox box(&host);
-    box.setText(hundredPages());
+    benchsupport::EditorControl control;
+    control.box.setText(hundredPages());
     print::PrintState printState;
     for (auto _ : state)
-        print::PrintRTF(printState, f.target(), box, 1440, 1440, 1440, 1440);
+        print::PrintRTF(printState, f.target(), control.box, 1440, 1440, 1440, 1440);
     state.counters["pages"] = pageCount(f.pdf);
 }
 
 // PrintRTF of a large generated document, in megabytes.
 void BM_PrintRTF_large(benchmark::State& state) {
     Fixture f;
-    QWidget host;
-    platform::RichTextBox box(&host);
-    box.setFontName(QStringLiteral("Arial"));
-    box.setFontSize(9);
-    box.setText(benchtext::generatedDocument(state.range(0) * benchtext::kMB));
+    benchsupport::EditorControl control;
+    control.box.setFontName(QStringLiteral("Arial"));
+    control.box.setFontSize(9);
+    control.box.setText(benchtext::generatedDocument(state.range(0) * benchtext::kMB));
     print::PrintState printState;
     for (auto _ : state)
-        print::PrintRTF(printState, f.target(), box, 1440, 1440, 1440, 1440);
+        print::PrintRTF(printState, f.target(), control.box, 1440, 1440, 1440, 1440);
     state.counters["pages"] = pageCount(f.pdf);
 }
 
 void printFloor(benchmark::State& state, const QString& text) {
     Fixture f;
-    QWidget host;
-    platform::RichTextBox box(&host); // the same document, font included
-    box.setText(text);
+    benchsupport::EditorControl control; // the same document, font included
+    control.box.setText(text);
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -106,7 +100,7 @@ void printFloor(benchmark::State& state, const QString& text) {
         const qreal margin = 72 - 75 * 72 / 96.0;
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                           QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
-        box.document()->print(&printer);
+        control.box.document()->print(&printer);
     }
     state.counters["pages"] = pageCount(f.pdf);
 }

@@ -5,14 +5,12 @@
 #include "GeneratedDocument.h"
 
 #include "platform/runtime/PrinterTarget.h"
-#include "platform/richtext/RichTextBox.h"
 #include "print/PrintRTF.h"
 #include "print/PrintState.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstring>
@@ -27,8 +25,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir scratch;
     {
-        QWidget host;
-        platform::RichTextBox box(&host);
+        benchsupport::EditorControl control;
+        platform::RichTextBox& box = control.box;
         box.setFontName(QStringLiteral("Arial"));
         box.setFontSize(9);
         box.setText(benchtext::generatedDocument(50 * benchtext::kMB));

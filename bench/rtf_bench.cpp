@@ -1,6 +1,6 @@
 // Writing and reading a 10 MB formatted document as RTF, beside what Qt needs to lay the same document out.
+#include "BenchEditor.h"
 #include "BenchMain.h"
-#include "platform/richtext/RichTextBox.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -218,15 +218,8 @@ BENCHMARK_CAPTURE(BM_RtfLoadIntoTextEdit10MB, swapped_in, true)->Unit(benchmark:
 
 // The editor control's own load and write of the typical document: LoadFile from disk into a shown control
 // until painted, and TextRTF of it beside a plain walk of the same document's runs.
-struct ShownControl {
-    QWidget host;
-    platform::RichTextBox box{&host};
-    ShownControl() {
-        host.resize(900, 700);
-        box.widget()->setGeometry(0, 0, 900, 700);
-        host.show();
-        QApplication::processEvents();
-    }
+struct ShownControl : benchsupport::ShownControl {
+    ShownControl() : benchsupport::ShownControl(900, 700) {}
 };
 
 void BM_LoadFile_zendry(benchmark::State& state) {

@@ -2,6 +2,7 @@
 #include "app/EditorSettings.h"
 #include "platform/runtime/FormWindow.h"
 #include "support/EditorFixture.h"
+#include "support/PlacementCases.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +10,17 @@
 #include <QTextEdit>
 
 using testsupport::EditorTest;
+using testsupport::PlacementCase;
 
 namespace {
 
 // One pixel at the test screen's DPI is 15 twips; a coordinate may land that far off.
 constexpr int kTolerance = 16;
+
+// 4400 x 2140 twips with the top-left corner at the screen's centre.
+QRect firstRun() {
+    return QRect(platform::ScreenWidthTwips() / 2, platform::ScreenHeightTwips() / 2, 4400, 2140);
+}
 
 class PlacementTest : public EditorTest {
 protected:
@@ -26,26 +33,47 @@ protected:
         for (const auto& [name, value] : values)
             s.RegSetString(settings::kWindowPositionKey, QLatin1String(name), QLatin1String(value));
     }
-    void expectPlacement(int left, int top, int width, int height) {
+    void place(const QRect& twips) {
         platform::FormWindow& f = editor().form();
-        EXPECT_NEAR(f.Left(), left, kTolerance);
-        EXPECT_NEAR(f.Top(), top, kTolerance);
-        EXPECT_NEAR(f.Width(), width, kTolerance);
-        EXPECT_NEAR(f.Height(), height, kTolerance);
+        f.setLeft(twips.x());
+        f.setTop(twips.y());
+        f.setWidth(twips.width());
+        f.setHeight(twips.height());
+    }
+    void expectPlacement(const QRect& twips) {
+        platform::FormWindow& f = editor().form();
+        EXPECT_NEAR(f.Left(), twips.x(), kTolerance);
+        EXPECT_NEAR(f.Top(), twips.y(), kTolerance);
+        EXPECT_NEAR(f.Width(), twips.width(), kTolerance);
+        EXPECT_NEAR(f.Height(), twips.height(), kTolerance);
+    }
+    void expectStored(const QRect& twips) {
+        EXPECT_NEAR(stored("Left").toInt(), twips.x(), kTolerance);
+        EXPECT_NEAR(stored("Top").toInt(), twips.y(), kTolerance);
+        EXPECT_NEAR(stored("Width").toInt(), twips.width(), kTolerance);
+        EXPECT_NEAR(stored("Height").toInt(), twips.height(), kTolerance);
+    }
+    // A stored placement out of the user's reach comes up as the first run's (or shrunk to the screen),
+    // and that is what the end stores; within the limits a placement is kept exactly.
+    void comesUpAndIsStoredAsExpected(const PlacementCase& row) {
+        const QSize screen(platform::ScreenWidthTwips(), platform::ScreenHeightTwips());
+        const QRect expected = testsupport::expectedPlacement(row, firstRun(), screen, 1);
+        store({{"Left", row.left}, {"Top", row.top}, {"Height", row.height}, {"Width", row.width}});
+        editor_ = makeEditor();
+        expectPlacement(expected);
+        editor().close();
+        expectStored(expected);
     }
 };
 
 TEST_F(PlacementTest, FirstRunCentresTheDefaultSizeAndStaysOnTop) {
-    expectPlacement(platform::ScreenWidthTwips() / 2, platform::ScreenHeightTwips() / 2, 4400, 2140);
+    expectPlacement(firstRun());
     EXPECT_TRUE(editor().form().IsTopmost());
     EXPECT_TRUE(editor().isVisible());
 }
 
 TEST_F(PlacementTest, ClosingStoresThePlacementAndTheNextStartRestoresIt) {
-    editor().form().setLeft(1200);
-    editor().form().setTop(900);
-    editor().form().setWidth(6000);
-    editor().form().setHeight(3000);
+    place(QRect(1200, 900, 6000, 3000));
     editor().close();
     EXPECT_EQ(programEnds, 1);
     for (const char* name : {"Left", "Top", "Height", "Width"}) {
@@ -56,54 +84,30 @@ TEST_F(PlacementTest, ClosingStoresThePlacementAndTheNextStartRestoresIt) {
     EXPECT_NEAR(stored("Left").toInt(), 1200, kTolerance);
     EXPECT_NEAR(stored("Width").toInt(), 6000, kTolerance);
     restart();
-    expectPlacement(1200, 900, 6000, 3000);
+    expectPlacement(QRect(1200, 900, 6000, 3000));
 }
 
 TEST_F(PlacementTest, StoredTopOfZeroGivesTheDefaults) {
     store({{"Left", "1500"}, {"Top", "0"}, {"Height", "5000"}, {"Width", "7000"}});
     editor_ = makeEditor();
-    expectPlacement(platform::ScreenWidthTwips() / 2, platform::ScreenHeightTwips() / 2, 4400, 2140);
+    expectPlacement(firstRun());
 }
 
-// A stored placement out of the user's reach comes up as the first run's (or shrunk to the screen), and
-// that is what the end stores; within the limits a placement is kept exactly.
-TEST_F(PlacementTest, StoredPlacementsOutOfReachAreCorrectedAndTheCorrectionStored) {
-    const int screenWidth = platform::ScreenWidthTwips(), screenHeight = platform::ScreenHeightTwips();
-    const QRect firstRun(screenWidth / 2, screenHeight / 2, 4400, 2140);
-    const QByteArray nearBottom = QByteArray::number(screenHeight - 150);
-    struct Row {
-        const char* name;
-        const char *left, *top, *width, *height;
-        QRect expected; // twips
-    };
-    const Row rows[] = {
-        {"far left of the screen", "-1000000000", "1500", "6000", "3000", firstRun},
-        {"far right of the screen", "1000000000", "1500", "6000", "3000", firstRun},
-        {"far above the screen", "1500", "-1000000000", "6000", "3000", firstRun},
-        {"far below the screen", "1500", "1000000000", "6000", "3000", firstRun},
-        {"title bar above the screen", "1500", "-3000", "6000", "4500", firstRun},
-        {"no width", "1500", "1500", "0", "3000", firstRun},
-        {"no height", "1500", "1500", "6000", "0", firstRun},
-        {"negative size", "1500", "1500", "-6000", "-3000", firstRun},
-        {"below the window's minimum", "1500", "1500", "1500", "3000", firstRun},
-        {"larger than the screen", "750", "600", "1000000000", "1000000000",
-         QRect(750, 600, screenWidth, screenHeight)},
-        {"at the window's minimum", "1500", "1500", "1800", "600", QRect(1500, 1500, 1800, 600)},
-        {"partly off the left edge", "-3000", "1500", "6000", "3000", QRect(-3000, 1500, 6000, 3000)},
-        {"partly off the bottom edge", "1500", nearBottom.constData(), "6000", "3000",
-         QRect(1500, screenHeight - 150, 6000, 3000)},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        store({{"Left", row.left}, {"Top", row.top}, {"Height", row.height}, {"Width", row.width}});
-        editor_ = makeEditor();
-        expectPlacement(row.expected.x(), row.expected.y(), row.expected.width(), row.expected.height());
-        editor().close();
-        EXPECT_NEAR(stored("Left").toInt(), row.expected.x(), kTolerance);
-        EXPECT_NEAR(stored("Top").toInt(), row.expected.y(), kTolerance);
-        EXPECT_NEAR(stored("Width").toInt(), row.expected.width(), kTolerance);
-        EXPECT_NEAR(stored("Height").toInt(), row.expected.height(), kTolerance);
-    }
+class ReachPlacement : public PlacementTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(ReachPlacement, ComesUpWithinReachAndStoresWhereItCameUp) {
+    comesUpAndIsStoredAsExpected(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, ReachPlacement, ::testing::ValuesIn(testsupport::kPlacementCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without a frame, a window whose top stands 150 twips above the screen's bottom still has part of its title
+// bar on the screen. (The desktop tier has a row of its own, for the frame the window manager draws.)
+TEST_F(PlacementTest, StoredPartlyOffTheBottomEdgeIsKept) {
+    const QByteArray nearBottom = QByteArray::number(platform::ScreenHeightTwips() - 150);
+    comesUpAndIsStoredAsExpected({"PartlyOffTheBottomEdge", "1500", nearBottom.constData(), "6000", "3000",
+                                  testsupport::ComesUp::AsStored});
 }
 
 TEST_F(PlacementTest, MissingValuesTakeTheLastOneRead) {
@@ -118,20 +122,14 @@ TEST_F(PlacementTest, MissingValuesTakeTheLastOneRead) {
 TEST_F(PlacementTest, ValuesThatAreNotNumbersArePassedOver) {
     store({{"Left", "1350"}, {"Top", "lots"}, {"Height", "2500"}, {"Width", "4000"}});
     editor_ = makeEditor();
-    expectPlacement(1350, 1350, 4000, 2500);
+    expectPlacement(QRect(1350, 1350, 4000, 2500));
 }
 
 TEST_F(PlacementTest, ClosingMaximizedStoresTheNormalBounds) {
-    editor().form().setLeft(1500);
-    editor().form().setTop(1200);
-    editor().form().setWidth(5000);
-    editor().form().setHeight(3000);
+    place(QRect(1500, 1200, 5000, 3000));
     editor().showMaximized();
     editor().close();
-    EXPECT_NEAR(stored("Left").toInt(), 1500, kTolerance);
-    EXPECT_NEAR(stored("Top").toInt(), 1200, kTolerance);
-    EXPECT_NEAR(stored("Width").toInt(), 5000, kTolerance);
-    EXPECT_NEAR(stored("Height").toInt(), 3000, kTolerance);
+    expectStored(QRect(1500, 1200, 5000, 3000));
 }
 
 // Exit stores the maximized or minimized bounds first; the ending sequence then stores the normal ones.
@@ -148,10 +146,7 @@ TEST_F(PlacementTest, EndingFromAnyStateLeavesTheNormalBoundsStored) {
         SCOPED_TRACE(row.name);
         restart();
         programEnds = 0;
-        editor().form().setLeft(1500);
-        editor().form().setTop(1200);
-        editor().form().setWidth(5000);
-        editor().form().setHeight(3000);
+        place(QRect(1500, 1200, 5000, 3000));
         editor().setWindowState(row.state);
         ASSERT_NE(editor().form().WindowState(), platform::vbNormal);
         if (row.exitItem)
@@ -159,10 +154,7 @@ TEST_F(PlacementTest, EndingFromAnyStateLeavesTheNormalBoundsStored) {
         else
             editor().close();
         EXPECT_EQ(programEnds, 1);
-        EXPECT_NEAR(stored("Left").toInt(), 1500, kTolerance);
-        EXPECT_NEAR(stored("Top").toInt(), 1200, kTolerance);
-        EXPECT_NEAR(stored("Width").toInt(), 5000, kTolerance);
-        EXPECT_NEAR(stored("Height").toInt(), 3000, kTolerance);
+        expectStored(QRect(1500, 1200, 5000, 3000));
     }
 }
 
@@ -209,7 +201,7 @@ TEST_F(PlacementTest, CorruptSettingsFileStartsAsAFirstRun) {
     file.write(QByteArray("\x00\x01[Window%20Position\nleft=\xff\xfe", 24));
     file.close();
     editor_ = makeEditor();
-    expectPlacement(platform::ScreenWidthTwips() / 2, platform::ScreenHeightTwips() / 2, 4400, 2140);
+    expectPlacement(firstRun());
     EXPECT_TRUE(boxes->shown.empty());
 }
 

@@ -18,11 +18,16 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <stdexcept>
 
 using platform::RichTextBox;
 using testsupport::EditorTest;
 
 namespace {
+
+// The document's text before and after the edit made before each command.
+const QString kUnedited = QStringLiteral("alpha beta <i>\r\ngamma\r\ndelta");
+const QString kEdited = kUnedited + QStringLiteral("!");
 
 class UndoFixture : public EditorTest {
 public: // for the commands of the table
@@ -52,7 +57,7 @@ protected:
         txt().document()->clearUndoRedoStacks();
         txt().setSelStart(txt().TextLength());
         QTest::keyClicks(txt().widget(), QStringLiteral("!"));
-        ASSERT_EQ(txt().Text(), QStringLiteral("alpha beta <i>\r\ngamma\r\ndelta!"));
+        ASSERT_EQ(txt().Text(), kEdited);
     }
 
     template <class Change> void format(int start, int length, Change change) {
@@ -147,88 +152,85 @@ const Selection kSelections[] = {
     {"Mixed", 8, 11}, // from inside the bold word over the paragraph end into the red one
 };
 
+// The document made, the row's selection taken and the state before the command kept.
 class UndoSteps : public UndoFixture, public ::testing::WithParamInterface<std::tuple<Command, Selection>> {
 protected:
-    void select(const Selection& selection) {
+    void SetUp() override {
+        UndoFixture::SetUp();
+        const auto& [command, selection] = GetParam();
+        makeDocument();
         if (selection.length < 0) {
             trigger("mnuSelectAll");
         } else {
             txt().setSelStart(selection.start);
             txt().setSelLength(selection.length);
         }
+        caret = selection.length == 0 && !command.movesCaret;
+        before = now();
     }
+    QString now() { return state(caret); }
+    void run() { std::get<0>(GetParam()).run(*this); }
+
+    bool caret = false;
+    QString before;
 };
+
+std::string rowName(const ::testing::TestParamInfo<std::tuple<Command, Selection>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
 
 TEST_P(UndoSteps, OneUndoRestoresTheDocumentExactly) {
     const auto& [command, selection] = GetParam();
-    makeDocument();
-    select(selection);
-    const bool caret = selection.length == 0 && !command.movesCaret;
-    const QString before = state(caret);
-
-    command.run(*this);
-    const QString after = state(caret);
+    run();
+    const QString after = now();
     const int expected = expectedUndos(command, selection);
     if (expected == 0) {
         EXPECT_EQ(after, before) << "the command changes nothing";
         trigger("mnuUndo");
-        EXPECT_EQ(txt().Text(), QStringLiteral("alpha beta <i>\r\ngamma\r\ndelta"))
-            << "Undo takes back the edit before the command";
+        EXPECT_EQ(txt().Text(), kUnedited) << "Undo takes back the edit before the command";
         return;
     }
     ASSERT_NE(after, before) << "the command changes the document or the caret's format";
 
     int undos = 0;
-    while (undos < 4 && state(caret) != before) {
+    while (undos < 4 && now() != before) {
         trigger("mnuUndo");
         ++undos;
     }
-    EXPECT_EQ(state(caret), before);
+    EXPECT_EQ(now(), before);
     EXPECT_EQ(undos, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, UndoSteps,
                          ::testing::Combine(::testing::ValuesIn(kCommands), ::testing::ValuesIn(kSelections)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         rowName);
 
 class RepeatedCommand : public UndoSteps {};
 
 // Applied again, an alignment or a colour changes nothing and records no step that an Undo would seem to
 // do nothing for: one Undo takes back the first application.
 TEST_P(RepeatedCommand, RecordsNoSecondStep) {
-    const auto& [command, selection] = GetParam();
-    makeDocument();
-    select(selection);
-    const bool caret = selection.length == 0 && !command.movesCaret;
-    const QString before = state(caret);
-    command.run(*this);
-    const QString once = state(caret);
-    command.run(*this);
-    ASSERT_EQ(state(caret), once);
+    run();
+    const QString once = now();
+    run();
+    ASSERT_EQ(now(), once);
 
     trigger("mnuUndo");
-    EXPECT_EQ(state(caret), before);
+    EXPECT_EQ(now(), before);
 }
 
-const Command kRepeatable[] = {
-    {"AlignRight", [](UndoFixture& f) { f.trigger("mnuAlignRight"); }, true},
-    {"FontColor",
-     [](UndoFixture& f) {
-         f.dialogs->chooseColor(0x00AA00);
-         f.trigger("mnuFontColor");
-     }},
-};
+const Command& commandNamed(const char* name) {
+    for (const Command& command : kCommands)
+        if (std::string(command.name) == name)
+            return command;
+    throw std::invalid_argument(name);
+}
 
 INSTANTIATE_TEST_SUITE_P(Commands, RepeatedCommand,
-                         ::testing::Combine(::testing::ValuesIn(kRepeatable),
+                         ::testing::Combine(::testing::Values(commandNamed("AlignRight"),
+                                                              commandNamed("FontColor")),
                                             ::testing::ValuesIn(kSelections)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         rowName);
 
 // The Font command sets the control's base font, not the selection's: the document's characters keep their
 // formats and no undo step is recorded, so Undo still takes back the edit before it.
@@ -245,7 +247,7 @@ TEST_F(UndoFixture, FontChangesTheBaseFontAndRecordsNoStep) {
     ASSERT_EQ(txt().Font().Name, QStringLiteral("DejaVu Serif"));
 
     trigger("mnuUndo");
-    EXPECT_EQ(txt().Text(), QStringLiteral("alpha beta <i>\r\ngamma\r\ndelta"));
+    EXPECT_EQ(txt().Text(), kUnedited);
     EXPECT_EQ(txt().Font().Name, QStringLiteral("DejaVu Serif"));
 }
 
@@ -261,11 +263,11 @@ TEST_F(UndoFixture, TypingWithTheCaretsNewStyleIsAStepOfItsOwn) {
     ASSERT_EQ(txt().SelBold(), true);
 
     trigger("mnuUndo");
-    EXPECT_EQ(txt().Text(), QStringLiteral("alpha beta <i>\r\ngamma\r\ndelta!"));
+    EXPECT_EQ(txt().Text(), kEdited);
     trigger("mnuUndo");
-    EXPECT_EQ(txt().Text(), QStringLiteral("alpha beta <i>\r\ngamma\r\ndelta!"));
+    EXPECT_EQ(txt().Text(), kEdited);
     trigger("mnuUndo");
-    EXPECT_EQ(txt().Text(), QStringLiteral("alpha beta <i>\r\ngamma\r\ndelta"));
+    EXPECT_EQ(txt().Text(), kUnedited);
 }
 
 } // namespace
