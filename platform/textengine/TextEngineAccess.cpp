@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <type_traits>
 
@@ -250,7 +251,7 @@ std::vector<Line> linesOf(const QString& text) {
 
 } // namespace
 
-void appendText(QTextCursor& cursor, const QString& text) {
+void appendText(QTextCursor& cursor, QString text) {
     QTextDocument* document = cursor.document();
     QTextCursorPrivate* c = QTextCursorPrivate::getPrivate(&cursor);
     if (!document || !c || text.isEmpty()) {
@@ -274,31 +275,37 @@ void appendText(QTextCursor& cursor, const QString& text) {
     }
     const std::vector<Line> lines = linesOf(text);
     const size_t breaks = lines.size() - 1;
-    const QChar* chars = text.constData();
 
     // The characters go into the buffer as one piece: the first paragraph first, so that it joins the
     // fragment before it where insertText would join them, then the last, and then each paragraph
     // separator and the paragraph after it. The buffer then ends as insertText leaves it, with a
     // separator once there is one, and the next text joins the fragment before it exactly when it would.
+    // The piece is made in the text's own memory: its line ends become separators, and the last paragraph
+    // is rotated to the front.
+    QString& piece = text;
+    QChar* chars = piece.data();
+    qsizetype length = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::memmove(chars + length, chars + lines[i].start,
+                     static_cast<size_t>(lines[i].length) * sizeof(QChar)); // moves back, if at all
+        length += lines[i].length;
+        if (i < breaks)
+            chars[length++] = QChar::ParagraphSeparator;
+    }
+    piece.truncate(length);
+    chars = piece.data();
+    const qsizetype firstLength = lines.front().length, lastLength = lines.back().length;
     std::vector<qsizetype> at(lines.size()), separatorAt(breaks); // where each lies in the piece
-    qsizetype length = static_cast<qsizetype>(breaks);
-    for (const Line& line : lines)
-        length += line.length;
-    QString piece(length, Qt::Uninitialized);
-    QChar* out = piece.data();
-    const auto put = [&](size_t i) {
-        at[i] = out - piece.constData();
-        std::copy_n(chars + lines[i].start, lines[i].length, out);
-        out += lines[i].length;
-    };
-    put(0);
-    if (breaks > 0)
-        put(breaks);
-    for (size_t j = 0; j < breaks; ++j) {
-        separatorAt[j] = out - piece.constData();
-        *out++ = QChar::ParagraphSeparator;
-        if (j + 1 < breaks)
-            put(j + 1);
+    if (breaks > 0) {
+        std::rotate(chars + firstLength, chars + length - lastLength, chars + length);
+        at.back() = firstLength;
+    }
+    for (qsizetype j = 0, offset = firstLength + lastLength; j < static_cast<qsizetype>(breaks); ++j) {
+        separatorAt[j] = offset++;
+        if (j + 1 < static_cast<qsizetype>(breaks)) {
+            at[j + 1] = offset;
+            offset += lines[j + 1].length;
+        }
     }
 
     d.beginEditBlock();

@@ -71,7 +71,7 @@ void insertBlock(QTextDocument& document, int position, int blockFormat, int cha
 // goes in with one insertion, and its paragraphs and fragments are added at the end of the document's two
 // tables, without the searches of both and the format look-ups each paragraph otherwise costs. Elsewhere
 // it is cursor.insertText.
-void appendText(QTextCursor& cursor, const QString& text);
+void appendText(QTextCursor& cursor, QString text);
 
 // ---- the text engine ----
 
