@@ -309,7 +309,9 @@ void appendText(QTextCursor& cursor, QString text) {
     }
 
     d.beginEditBlock();
-    // One insertion moves the cursors, notes the change for the layout and sizes the last block.
+    // One insertion moves the cursors, notes the change for the layout and sizes the last block. Its one
+    // fragment holds the separators for a moment (which only a Qt built with its own assertions checks):
+    // it is cut at them before the edit block ends and anything reads the document.
     d.insert(end, piece, charFormat);
     if (breaks > 0) {
         const int bufferStart = static_cast<int>(d.buffer().size() - length);
