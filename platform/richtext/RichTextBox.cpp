@@ -8,6 +8,7 @@
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/LineEnds.h"
 #include "platform/runtime/Twips.h"
+#include "platform/textengine/TextEngineAccess.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -209,7 +210,7 @@ void RichTextBox::setTextInPieces(const std::function<QString()>& next,
         if (between)
             between();
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(take());
+        textengine::appendText(cursor, take());
     }
     doc->setUndoRedoEnabled(undo);
     showFromStart();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <type_traits>
 
@@ -77,6 +78,14 @@ static_assert(std::is_standard_layout_v<Fragments> && sizeof(Fragments) == sizeo
 
 FragmentTree& treeOf(Fragments& fragments) {
     return *reinterpret_cast<FragmentTree*>(&fragments);
+}
+
+using BlockTree = QFragmentMapData<QTextBlockData>;
+static_assert(std::is_standard_layout_v<QTextDocumentPrivate::BlockMap> &&
+              sizeof(QTextDocumentPrivate::BlockMap) == sizeof(BlockTree));
+
+BlockTree& mapOf(QTextDocumentPrivate::BlockMap& blocks) {
+    return *reinterpret_cast<BlockTree*>(&blocks);
 }
 
 // One fragment as it will be: its length, where its characters lie in the buffer, its format.
@@ -207,6 +216,165 @@ void insertRuns(QTextDocument& document, int position, QStringView text, const s
 
 void insertBlock(QTextDocument& document, int position, int blockFormat, int charFormat) {
     QTextDocumentPrivate::get(&document)->insertBlock(position, blockFormat, charFormat);
+}
+
+namespace {
+
+// What insertText takes for the end of a paragraph.
+bool endsParagraph(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QTextBeginningOfFrame ||
+           c == QTextEndOfFrame;
+}
+
+// A paragraph's text within the inserted text.
+struct Line {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+std::vector<Line> linesOf(const QString& text) {
+    std::vector<Line> lines;
+    const QChar* chars = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!endsParagraph(chars[i]))
+            continue;
+        lines.push_back({start, i - start});
+        if (chars[i] == u'\r' && i + 1 < size && chars[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.push_back({start, size - start});
+    return lines;
+}
+
+} // namespace
+
+void appendText(QTextCursor& cursor, QString text) {
+    QTextDocument* document = cursor.document();
+    QTextCursorPrivate* c = QTextCursorPrivate::getPrivate(&cursor);
+    if (!document || !c || text.isEmpty()) {
+        cursor.insertText(text);
+        return;
+    }
+    QTextDocumentPrivate& d = *QTextDocumentPrivate::get(document);
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(QTextFormat::ObjectType);
+    format.clearProperty(QTextFormat::ObjectIndex);
+    const int charFormat = d.formatCollection()->indexForFormat(format);
+    const int blockFormat = d.formatCollection()->indexForFormat(cursor.blockFormat());
+    const int end = d.length() - 1;
+    // Lists and frames keep the numbers of their blocks and fragments, and the undo stack every insertion:
+    // those go the ordinary way.
+    if (cursor.hasSelection() || cursor.position() != end || d.isUndoRedoEnabled() ||
+        !document->rootFrame()->childFrames().isEmpty() || d.objectForFormat(blockFormat) ||
+        d.objectForFormat(charFormat)) {
+        cursor.insertText(text);
+        return;
+    }
+    const std::vector<Line> lines = linesOf(text);
+    const size_t breaks = lines.size() - 1;
+
+    // The characters go into the buffer as one piece: the first paragraph first, so that it joins the
+    // fragment before it where insertText would join them, then the last, and then each paragraph
+    // separator and the paragraph after it. The buffer then ends as insertText leaves it, with a
+    // separator once there is one, and the next text joins the fragment before it exactly when it would.
+    // The piece is made in the text's own memory: its line ends become separators, and the last paragraph
+    // is rotated to the front.
+    QString& piece = text;
+    QChar* chars = piece.data();
+    qsizetype length = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::memmove(chars + length, chars + lines[i].start,
+                     static_cast<size_t>(lines[i].length) * sizeof(QChar)); // moves back, if at all
+        length += lines[i].length;
+        if (i < breaks)
+            chars[length++] = QChar::ParagraphSeparator;
+    }
+    piece.truncate(length);
+    chars = piece.data();
+    const qsizetype firstLength = lines.front().length, lastLength = lines.back().length;
+    std::vector<qsizetype> at(lines.size()), separatorAt(breaks); // where each lies in the piece
+    if (breaks > 0) {
+        std::rotate(chars + firstLength, chars + length - lastLength, chars + length);
+        at.back() = firstLength;
+    }
+    for (qsizetype j = 0, offset = firstLength + lastLength; j < static_cast<qsizetype>(breaks); ++j) {
+        separatorAt[j] = offset++;
+        if (j + 1 < static_cast<qsizetype>(breaks)) {
+            at[j + 1] = offset;
+            offset += lines[j + 1].length;
+        }
+    }
+
+    d.beginEditBlock();
+    // One insertion moves the cursors, notes the change for the layout and sizes the last block. Its one
+    // fragment holds the separators for a moment (which only a Qt built with its own assertions checks):
+    // it is cut at them before the edit block ends and anything reads the document.
+    d.insert(end, piece, charFormat);
+    if (breaks > 0) {
+        const int bufferStart = static_cast<int>(d.buffer().size() - length);
+        Fragments& fragments = d.fragmentMap();
+        // The piece's fragment, which may have joined the one before it.
+        const uint first = fragments.findNode(end);
+        const int firstStart = static_cast<int>(fragments.position(first));
+        int position = end + static_cast<int>(lines[0].length);
+        // An empty first paragraph in a fragment of its own: that fragment becomes its separator.
+        const bool firstIsSeparator = position == firstStart;
+        if (firstIsSeparator) {
+            fragments.setSize(first, 1);
+            fragments.fragment(first)->stringPosition = bufferStart + static_cast<int>(separatorAt[0]);
+            ++position;
+        } else {
+            fragments.setSize(first, position - firstStart);
+        }
+        const auto addFragment = [&](qsizetype offset, qsizetype size) {
+            const uint n = fragments.insert_single(position, static_cast<uint>(size));
+            QTextFragmentData* fragment = fragments.fragment(n);
+            fragment->stringPosition = bufferStart + static_cast<int>(offset);
+            fragment->format = charFormat;
+            position += static_cast<int>(size);
+        };
+        for (size_t j = 0; j < breaks; ++j) {
+            if (j > 0 || !firstIsSeparator)
+                addFragment(separatorAt[j], 1);
+            if (lines[j + 1].length > 0)
+                addFragment(at[j + 1], lines[j + 1].length);
+        }
+
+        // The last block keeps the first paragraph; the others follow it, and their revisions are those
+        // insertText gives: a block that was empty when its separator came keeps its revision for the
+        // block after it.
+        QTextDocumentPrivate::BlockMap& blocks = d.blockMap();
+        const int revision = document->revision();
+        uint block = blocks.findNode(end);
+        int blockEnd = static_cast<int>(blocks.position(block));
+        const int oldSize = static_cast<int>(blocks.size(block)) - static_cast<int>(length);
+        // The map's own setSize would call the block's invalidate, which Qt keeps to itself: the layout it
+        // throws away is the one the change drops anyway.
+        mapOf(blocks).setSize(block, oldSize + static_cast<int>(lines[0].length));
+        if (QTextLayout* layout = blocks.fragment(block)->layout)
+            layout->engine()->invalidate();
+        blockEnd += static_cast<int>(blocks.size(block));
+        bool empty = oldSize == 1 && lines[0].length == 0;
+        for (size_t j = 1; j <= breaks; ++j) {
+            const int kept = blocks.fragment(block)->revision;
+            blocks.fragment(block)->revision = empty ? revision : kept;
+            const auto size = static_cast<uint>(lines[j].length + 1);
+            const uint added = blocks.insert_single(blockEnd, size);
+            QTextBlockData* data = blocks.fragment(added);
+            data->format = blockFormat;
+            data->revision = empty ? kept : revision;
+            blockEnd += static_cast<int>(size);
+            block = added;
+            empty = lines[j].length == 0;
+        }
+        d.needsEnsureMaximumBlockCount = true;
+        c->currentCharFormat = -1;
+    }
+    d.endEditBlock();
+    c->setX();
 }
 
 // ---- the text engine ----

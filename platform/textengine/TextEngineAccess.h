@@ -65,6 +65,14 @@ void insertRuns(QTextDocument& document, int position, QStringView text, const s
 // and the character format (of its separator) given by their indices.
 void insertBlock(QTextDocument& document, int position, int blockFormat, int charFormat);
 
+// Inserts text at the cursor as cursor.insertText(text) does: every line end ('\n', '\r', CR LF, U+2029)
+// starts a new paragraph in the cursor's block and character format, and the document, its cursors, its
+// revisions and signals end up as that call leaves them. At the document's end, with undo off, the text
+// goes in with one insertion, and its paragraphs and fragments are added at the end of the document's two
+// tables, without the searches of both and the format look-ups each paragraph otherwise costs. Elsewhere
+// it is cursor.insertText.
+void appendText(QTextCursor& cursor, QString text);
+
 // ---- the text engine ----
 
 // Where one position, or a stretch of positions, of the paragraph is shown: x of the caret there, and the
