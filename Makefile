@@ -49,7 +49,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect
 # The tests that run work on several threads: the threaded text copy, and the large documents saved and
 # searched through it, with the test programs that hold them.
 TSAN_TARGETS ?= test_platform test_documents test_find
-TSAN_TESTS ?= \.(DocumentText|DocumentTextPieces|LargeDocuments|LargeFiles|LargeDocumentFindTest)[./]
+TSAN_TESTS ?= [./](DocumentText|DocumentTextPieces|LargeDocuments|LargeFiles|LargeDocumentFindTest)\.
 FUZZ_SECONDS ?= 60
 
 check: check-format check-gcc check-clang check-asan check-tsan check-fuzz
