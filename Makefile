@@ -52,20 +52,22 @@ TSAN_TARGETS ?= test_platform test_documents test_find
 TSAN_TESTS ?= [./](DocumentText|DocumentTextPieces|LargeDocuments|LargeFiles|LargeDocumentFindTest)\.
 FUZZ_SECONDS ?= 60
 
-check: check-format check-gcc check-clang check-asan check-tsan check-fuzz
+# What CI runs (.ci/run); check-clang is left out, as check-asan's build is clang's.
+check: check-format check-gcc check-asan check-tsan check-fuzz
 
 # make test with warnings as errors.
 check-gcc:
 	@$(MAKE) --no-print-directory test CMAKE_FLAGS="$(CMAKE_FLAGS) -DZENDRY_WERROR=ON"
 
-# Everything, benchmarks included, built by clang with warnings as errors.
+# Everything, benchmarks included, built by clang with warnings as errors, optimised as make test builds it.
 check-clang: deps
 	@cmake -S . -B build-clang $(CLANG) -DZENDRY_WERROR=ON -DZENDRY_BENCH=ON >/dev/null
 	@cmake --build build-clang -j $(JOBS)
 
-# Every test, built by clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer. The build is clang's with warnings as
+# errors, benchmarks included, so that CI needs no other clang build.
 check-asan: deps
-	@cmake -S . -B build-asan $(SANITIZED) -DZENDRY_SANITIZE=address,undefined >/dev/null
+	@cmake -S . -B build-asan $(SANITIZED) -DZENDRY_SANITIZE=address,undefined -DZENDRY_BENCH=ON >/dev/null
 	@$(SANITIZER_ENV) cmake --build build-asan -j $(JOBS)
 	@cd build-asan && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
