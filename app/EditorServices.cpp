@@ -1,5 +1,6 @@
 #include "app/EditorServices.h"
 
+#include "platform/spelling/AutomationObjects.h"
 #include "platform/spelling/SpellingPresenter.h"
 
 #include <QCoreApplication>

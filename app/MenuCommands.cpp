@@ -1,9 +1,9 @@
 #include "app/MenuCommands.h"
 
 #include "app/CommandDispatch.h"
-#include "app/MenuVisibility.h"
 #include "app/frmEditor.h"
 #include "platform/runtime/ErrorModes.h"
+#include "settings/SettingsLayout.h"
 
 #include <QAction>
 #include <QCursor>
@@ -20,17 +20,12 @@ void setVisible(frmEditor& editor, const char* name, bool visible) {
         item->setVisible(visible);
 }
 
-void storeMenusVisible(frmEditor& editor, const QString& value) {
-    editor.settingsStore().RegCreateKeyPath(settings::kMenusKey);
-    editor.settingsStore().RegSetString(settings::kMenusKey, kMenusVisibleName, value);
-}
-
 void mnuMenuHide_Click(frmEditor& editor) {
     for (const char* name : {"mnuEdit", "mnuOpenZ", "mnuExitZ", "mnuSaveZ"})
         setVisible(editor, name, false);
     setVisible(editor, "mnuMenuShow", true);
     setVisible(editor, "mnuMenuHide", false);
-    storeMenusVisible(editor, kMenusHidden);
+    settings::WriteMenusVisible(editor.settingsStore(), false);
 }
 
 void mnuMenuShow_Click(frmEditor& editor) {
@@ -38,7 +33,7 @@ void mnuMenuShow_Click(frmEditor& editor) {
         setVisible(editor, name, true);
     setVisible(editor, "mnuMenuShow", false);
     setVisible(editor, "mnuMenuHide", true);
-    storeMenusVisible(editor, kMenusShown);
+    settings::WriteMenusVisible(editor.settingsStore(), true);
     setVisible(editor, "mnuEdit", true);
 }
 
@@ -80,9 +75,7 @@ void bindMenuCommands(frmEditor& editor) {
     onClick(editor, QStringLiteral("mnuOnTop"), [&editor] { mnuOnTop_Click(editor); });
     onClick(editor, QStringLiteral("mnuOnTopNot"), [&editor] { mnuOnTopNot_Click(editor); });
 
-    if (QMenu* edit = editor.menu(QStringLiteral("mnuEdit")))
-        QObject::connect(edit, &QMenu::aboutToShow, &editor,
-                         [&editor] { platform::runCommand([&editor] { mnuEdit_Click(editor); }); });
+    onOpen(editor, QStringLiteral("mnuEdit"), [&editor] { mnuEdit_Click(editor); });
 
     editor.txtEdit().KeyPress = [&editor](int& keyAscii) {
         platform::runCommand([&editor, &keyAscii] { txtEdit_KeyPress(editor, keyAscii); });

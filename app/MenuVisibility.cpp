@@ -1,8 +1,8 @@
 #include "app/EditorSettings.h"
 
-#include "app/MenuVisibility.h"
 #include "app/frmEditor.h"
 #include "platform/runtime/ErrorModes.h"
+#include "settings/SettingsLayout.h"
 
 #include <QAction>
 
@@ -17,8 +17,7 @@ void setVisible(frmEditor& form, const char* name, bool visible) {
 
 void RestoreMenuVisibility(frmEditor& form) {
     platform::skipOnError([&] {
-        const QString visible = form.settingsStore().readText(settings::kMenusKey, kMenusVisibleName);
-        const bool shown = visible != kMenusHidden;
+        const bool shown = settings::ReadMenusVisible(form.settingsStore());
         for (const char* name : {"mnuEdit", "mnuOpenZ", "mnuExitZ", "mnuSaveZ", "mnuMenuHide"})
             setVisible(form, name, shown);
         setVisible(form, "mnuMenuShow", !shown);

@@ -3,18 +3,13 @@
 #include "app/frmEditor.h"
 #include "platform/runtime/ErrorModes.h"
 #include "platform/runtime/FormWindow.h"
-#include "platform/runtime/TextConversions.h"
+#include "settings/SettingsLayout.h"
 
 namespace app {
 
 using platform::skipOnError;
 
 namespace {
-
-// A stored coordinate as a 32-bit number, a fraction rounded; anything else ("Error" on a first run) fails.
-int toPlacement(const QString& text) {
-    return platform::Int32FromText(text);
-}
 
 // A stored placement that no longer fits the screens (another monitor, a smaller screen, a hand-edited
 // file) would leave the window where the user cannot reach it. One smaller than the window can be, or without
@@ -47,26 +42,24 @@ void FirstRunPlacement(frmEditor& form) {
 }
 
 void RestoreWindowPlacement(frmEditor& form) {
+    const settings::WindowPlacementSetting stored = settings::ReadWindowPlacement(form.settingsStore());
     // The size as stored, before the window keeps it within its limits.
     int height = 0, width = 0;
     struct Coordinate {
-        const char* name;
+        const std::optional<int>& value;
         void (platform::FormWindow::*set)(int);
         int* asked;
     };
     const Coordinate coordinates[] = {
-        {"Left", &platform::FormWindow::setLeft, nullptr},
-        {"Top", &platform::FormWindow::setTop, nullptr},
-        {"Height", &platform::FormWindow::setHeight, &height},
-        {"Width", &platform::FormWindow::setWidth, &width},
+        {stored.left, &platform::FormWindow::setLeft, nullptr},
+        {stored.top, &platform::FormWindow::setTop, nullptr},
+        {stored.height, &platform::FormWindow::setHeight, &height},
+        {stored.width, &platform::FormWindow::setWidth, &width},
     };
+    // A value that is not a number leaves PlacementValue as it was: the coordinate takes the one before.
     for (const Coordinate& coordinate : coordinates) {
-        QString value;
-        skipOnError([&] {
-            value =
-                form.settingsStore().readText(settings::kWindowPositionKey, QLatin1String(coordinate.name));
-        });
-        skipOnError([&] { form.PlacementValue = toPlacement(value); });
+        if (coordinate.value)
+            form.PlacementValue = *coordinate.value;
         if (coordinate.asked)
             *coordinate.asked = form.PlacementValue;
         skipOnError([&] { (form.form().*coordinate.set)(form.PlacementValue); });
@@ -75,23 +68,13 @@ void RestoreWindowPlacement(frmEditor& form) {
 }
 
 void SaveWindowPlacement(frmEditor& form) {
-    settings::RegistryStore& store = form.settingsStore();
-    skipOnError([&] { store.RegCreateKeyPath(settings::kWindowPositionKey); });
-    struct Coordinate {
-        const char* name;
-        int (platform::FormWindow::*get)() const;
-    };
-    const Coordinate coordinates[] = {
-        {"Left", &platform::FormWindow::Left},
-        {"Top", &platform::FormWindow::Top},
-        {"Height", &platform::FormWindow::Height},
-        {"Width", &platform::FormWindow::Width},
-    };
-    for (const Coordinate& coordinate : coordinates)
-        skipOnError([&] {
-            store.RegSetString(settings::kWindowPositionKey, QLatin1String(coordinate.name),
-                               QString::number((form.form().*coordinate.get)()));
-        });
+    settings::WindowPlacementSetting placement;
+    platform::FormWindow& f = form.form();
+    skipOnError([&] { placement.left = f.Left(); });
+    skipOnError([&] { placement.top = f.Top(); });
+    skipOnError([&] { placement.height = f.Height(); });
+    skipOnError([&] { placement.width = f.Width(); });
+    settings::WriteWindowPlacement(form.settingsStore(), placement);
 }
 
 } // namespace app

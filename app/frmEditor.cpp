@@ -1,18 +1,16 @@
 #include "app/frmEditor.h"
 
+#include "app/EditMenuBindings.h"
 #include "app/EditorSettings.h"
+#include "app/FileMenuBindings.h"
 #include "app/MenuCommands.h"
 #include "app/MenuTree.h"
 #include "app/WindowHook.h"
-#include "documents/DocumentCommands.h"
 #include "documents/RecentFiles.h"
-#include "find/FindCommands.h"
-#include "format/FormatCommands.h"
+#include "documents/WindowTitle.h"
 #include "platform/runtime/ErrorModes.h"
 #include "platform/runtime/Twips.h"
-#include "print/PrintCommands.h"
 #include "print/PrintRTF.h"
-#include "spell/SpellCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,17 +22,20 @@ namespace app {
 
 using platform::skipOnError;
 
-namespace {
-const QString kUntitled = QStringLiteral("Zendry: Untitled");
-}
-
 frmEditor::frmEditor(EditorServices services, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)), messageBoxes_(services_.messageBoxes),
       store_(messageBoxes_), interior_(new QWidget(this)),
       txtEdit_(std::make_unique<platform::RichTextBox>(interior_)), Label1_(new QLabel(interior_)),
-      CMDialog1_(services_.dialogs), form_(this, interior_) {
+      CMDialog1_(services_.dialogs), form_(this, interior_),
+      session_({*txtEdit_,
+                CMDialog1_,
+                store_,
+                messageBoxes_,
+                {[this] { return caption_; }, [this](const QString& caption) { setCaption(caption); }},
+                kLabel1Width}),
+      document(session_.document()) {
     setObjectName(QStringLiteral("frmEditor"));
-    setCaption(kUntitled);
+    setCaption(documents::untitledTitle());
     interior_->setObjectName(QStringLiteral("interior"));
     interior_->setAutoFillBackground(true);
     QPalette grey = interior_->palette();
@@ -66,12 +67,16 @@ frmEditor::frmEditor(EditorServices services, QWidget* parent)
     for (QAction* item : findChildren<QAction*>())
         if (!item->objectName().isEmpty())
             menuItems_.insert(item->objectName(), item);
+    std::array<QAction*, documents::DocumentSession::kRecentSlots> recent{};
+    for (int slot = 1; slot <= documents::DocumentSession::kRecentSlots; ++slot)
+        recent[slot - 1] = menuItem(QStringLiteral("mnuMRU%1").arg(slot));
+    session_.setRecentSlots(recent);
     bindMenuCommands(*this);
-    documents::bindCommands(*this);
-    find::bindCommands(*this);
-    format::bindCommands(*this);
-    print::bindCommands(*this);
-    spell::bindCommands(*this);
+    bindDocumentCommands(*this);
+    bindFindCommands(*this);
+    bindFormatCommands(*this);
+    bindPrintCommands(*this);
+    bindSpellCommands(*this);
 }
 
 frmEditor::~frmEditor() = default;
@@ -124,14 +129,14 @@ void frmEditor::Load() {
 void frmEditor::FitEditor() {
     skipOnError([&] { txtEdit_->setWidth(form_.ScaleWidth()); });
     skipOnError([&] { txtEdit_->setHeight(form_.ScaleHeight()); });
-    skipOnError([&] { txtEdit_->setRightMargin(txtEdit_->Width() - Label1Width()); });
+    skipOnError([&] { session_.resetWrapMargin(); });
 }
 
 void frmEditor::ZmenU() {
-    documents::ZmenU(*this);
+    documents::ZmenU(session_);
 }
 void frmEditor::upDmenus() {
-    documents::upDmenus(*this);
+    documents::upDmenus(session_);
 }
 
 std::int32_t frmEditor::WYSIWYG_RTF(platform::RichTextBox& RTF, std::int32_t LeftMarginWidth,

@@ -4,12 +4,12 @@
 // tree and the state each subsystem owns.
 
 #include "app/EditorServices.h"
-#include "documents/DocumentState.h"
+#include "documents/DocumentSession.h"
 #include "find/FindState.h"
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/CommonDialog.h"
 #include "platform/runtime/FormWindow.h"
 #include "platform/runtime/MessageBox.h"
-#include "platform/richtext/RichTextBox.h"
 #include "print/PrintState.h"
 #include "settings/RegistryStore.h"
 
@@ -52,6 +52,7 @@ public:
     platform::CommonDialog& CMDialog1() { return CMDialog1_; }
     platform::FormWindow& form() { return form_; }
     settings::RegistryStore& settingsStore() { return store_; }
+    documents::DocumentSession& documentSession() { return session_; }
     platform::MessageBoxes& messageBoxes() { return messageBoxes_; }
     const EditorServices& services() const { return services_; }
     // The right gutter between the wrap margin and the editor's right edge, in twips.
@@ -64,8 +65,7 @@ public:
     QAction* menuItem(const QString& name) const;
     QMenu* menu(const QString& name) const;
 
-    // State owned by the subsystems; only their code writes it.
-    documents::DocumentState document;
+    // State owned by the subsystems; only their code writes it. The document's own is at the end.
     find::FindState findState;
     print::PrintState printState;
     int PlacementValue = 0;
@@ -93,6 +93,12 @@ private:
     QString caption_;
     QHash<QString, QPointer<QAction>> menuItems_;
     bool ending_ = false;
+    // Made over the collaborators above, so declared after them.
+    documents::DocumentSession session_;
+
+public:
+    // CurrentFile and the form of its file, held by the document session.
+    documents::DocumentState& document;
 };
 
 } // namespace app

@@ -2,10 +2,14 @@
 // same run: the same bytes read, decoded and handed to a bare QTextDocument, or taken out of it, encoded and
 // written with a plain QFile.
 #include "BenchMain.h"
-#include "app/frmEditor.h"
 #include "documents/DocumentFile.h"
+#include "documents/DocumentSession.h"
 #include "documents/TextCodec.h"
-#include "platform/richtext/LineEnds.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/CommonDialog.h"
+#include "platform/runtime/LineEnds.h"
+#include "platform/runtime/MessageBox.h"
+#include "settings/RegistryStore.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,17 +43,28 @@ struct Workspace {
     }
 };
 
-std::unique_ptr<app::frmEditor> makeEditor() {
-    app::EditorServices services;
-    services.endProgram = [] {};
-    return std::make_unique<app::frmEditor>(std::move(services));
-}
+// What the file commands work with, and no window: a bare control, the shared dialog, the settings store and
+// message boxes that nobody answers.
+struct Session {
+    platform::RichTextBox control{nullptr};
+    platform::CommonDialog dialog{nullptr};
+    platform::MessageBoxes boxes{nullptr};
+    settings::RegistryStore store{boxes};
+    QString caption;
+    documents::DocumentSession session{
+        {control,
+         dialog,
+         store,
+         boxes,
+         {[this] { return caption; }, [this](const QString& c) { caption = c; }},
+         465}};
+};
 
 void BM_ReadTextFile_zendry(benchmark::State& state, const char* lineEnd) {
     Workspace work(lineEnd);
-    auto editor = makeEditor();
+    Session files;
     for (auto _ : state)
-        benchmark::DoNotOptimize(documents::DocumentFile::ReadTextFile(*editor, work.path));
+        benchmark::DoNotOptimize(documents::DocumentFile::ReadTextFile(files.session, work.path));
     state.SetBytesProcessed(state.iterations() * k50MB);
 }
 
@@ -66,10 +81,10 @@ void BM_ReadTextFile_floor(benchmark::State& state, const char* lineEnd) {
 
 void BM_WriteTextFile_zendry(benchmark::State& state, const char* lineEnd) {
     Workspace work(lineEnd);
-    auto editor = makeEditor();
-    documents::DocumentFile::ReadTextFile(*editor, work.path);
+    Session files;
+    documents::DocumentFile::ReadTextFile(files.session, work.path);
     for (auto _ : state)
-        benchmark::DoNotOptimize(documents::DocumentFile::WriteTextFile(*editor, work.path));
+        benchmark::DoNotOptimize(documents::DocumentFile::WriteTextFile(files.session, work.path));
     state.SetBytesProcessed(state.iterations() * k50MB);
 }
 

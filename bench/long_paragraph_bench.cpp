@@ -190,9 +190,9 @@ void zendry(benchmark::State& state, Text text, Step step) {
     Subject subject;
     subject.open = [&] {
         if (text == Text::OneLine)
-            documents::DocumentFile::ReadTextFile(editor, path);
+            documents::DocumentFile::ReadTextFile(editor.documentSession(), path);
         else
-            documents::DocumentFile::ReadRtfFile(editor, path);
+            documents::DocumentFile::ReadRtfFile(editor.documentSession(), path);
     };
     subject.clear = [&] { box.setText(QString()); };
     run(state, box.widget(), subject, step);

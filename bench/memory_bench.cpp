@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     if (zendry) {
         const auto window = benchsupport::shownEditor(kWidth, kHeight);
         app::frmEditor& editor = *window;
-        documents::DocumentFile::ReadTextFile(editor, path);
+        documents::DocumentFile::ReadTextFile(editor.documentSession(), path);
         use(editor.txtEdit().widget());
     } else {
         QPlainTextEdit edit;

@@ -1,6 +1,6 @@
-// Opening a 1, 10 and 50 MB text file from disk into the shown editor window through the open command's own
-// read (DocumentFile::ReadTextFile) until its first screen is painted, and until the end of the document is
-// scrolled to and painted, against a shown QPlainTextEdit reading the same file and taking it through
+// Opening a 1, 10, 50 and 200 MB text file from disk into the shown editor window through the open command's
+// own read (DocumentFile::ReadTextFile) until its first screen is painted, and until the end of the document
+// is scrolled to and painted, against a shown QPlainTextEdit reading the same file and taking it through
 // QTextDocument::setPlainText, in the same run; and the open command until the file's first screen is painted
 // while the rest still comes in. Every round is timed, the first included.
 #include "BenchEditor.h"
@@ -84,7 +84,7 @@ void openZendry(benchmark::State& state, qsizetype megabytes, Until until) {
     platform::RichTextBox& box = editor.txtEdit();
     QTextEdit* edit = box.widget();
     measure(state,
-            {edit, [&] { documents::DocumentFile::ReadTextFile(editor, file.path); },
+            {edit, [&] { documents::DocumentFile::ReadTextFile(editor.documentSession(), file.path); },
              [&] { box.setText(QString()); }, [edit] { return endCaretOf(edit); }},
             until);
 }
@@ -112,7 +112,7 @@ void openZendryFirstScreen(benchmark::State& state, qsizetype megabytes) {
     for (auto _ : state) {
         first.at = -1;
         first.clock.start();
-        documents::DocumentFile::ReadTextFile(editor, file.path);
+        documents::DocumentFile::ReadTextFile(editor.documentSession(), file.path);
         edit->viewport()->repaint();
         state.SetIterationTime(static_cast<double>(first.at) / 1e9);
         box.setText(QString());
@@ -159,6 +159,17 @@ void registerAll() {
             ->UseManualTime()
             ->Iterations(iterations);
     }
+    // The largest size only until usable and until its first screen, once a round: each takes seconds.
+    benchmark::RegisterBenchmark("BM_Open/readtextfile/200MB/end", openZendry, 200, Until::End)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("BM_Open/floor/200MB/end", openFloor, 200, Until::End)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("BM_Open/readtextfile/200MB/first-screen", openZendryFirstScreen, 200)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
 }
 
 } // namespace

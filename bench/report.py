@@ -100,7 +100,7 @@ class PrivateDisplay:
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                                        "-nolisten", "tcp", "-br"], pass_fds=(write_end,),
+                                        "-nolisten", "tcp", "-br", "-noreset"], pass_fds=(write_end,),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:

@@ -69,9 +69,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PROGRAM [ARGUMENTS...]\n", argv[0]);
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
+    // On a loaded machine the server now and then refuses a connection for a moment; the clock starts
+    // only once the display is open, so a few tries cost the figure nothing.
+    Display* display = nullptr;
+    for (int attempt = 0; !display && attempt < 100; ++attempt) {
+        if (attempt > 0)
+            usleep(20000);
+        display = XOpenDisplay(nullptr);
+    }
     if (!display) {
-        std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
+        std::fprintf(stderr, "%s: cannot open the display: %s\n", argv[0], std::strerror(errno));
         return 2;
     }
     XSetErrorHandler(ignoreErrors);

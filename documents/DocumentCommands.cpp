@@ -1,12 +1,13 @@
 #include "documents/DocumentCommands.h"
 
-#include "app/CommandDispatch.h"
-#include "app/frmEditor.h"
 #include "documents/DocumentFile.h"
+#include "documents/DocumentSession.h"
 #include "documents/RecentFiles.h"
-#include "documents/RtfCommands.h"
-#include "documents/StartFolder.h"
+#include "documents/WindowTitle.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/CommonDialog.h"
 #include "platform/runtime/ErrorModes.h"
+#include "settings/SettingsLayout.h"
 
 #include <QAction>
 
@@ -17,8 +18,6 @@ using platform::stopOnError;
 
 namespace {
 
-const QString kUntitled = QStringLiteral("Zendry: Untitled");
-const QString kStartValue = QStringLiteral("start");
 const QString kFourFilters = QStringLiteral(
     "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|HTML (*.htm*)|*.htm*|Batch Files (*.bat)|*.bat");
 const QString kThreeFilters =
@@ -36,111 +35,95 @@ template <class Step> void step(Mode mode, Step&& body) {
 }
 
 // Open and Open...: the same steps, with their own filter and error mode.
-void openTextFile(app::frmEditor& editor, const QString& filter, Mode mode) {
-    platform::CommonDialog& dialog = editor.CMDialog1();
+void openTextFile(DocumentSession& session, const QString& filter, Mode mode) {
+    platform::CommonDialog& dialog = session.dialog();
     step(mode, [&] {
         dialog.FileName.clear();
         dialog.Filter = filter;
         dialog.FilterIndex = 1;
     });
-    step(mode, [&] { dialog.InitDir = editor.settingsStore().readText(settings::kOpenDirKey, kStartValue); });
+    step(mode, [&] { dialog.InitDir = settings::ReadStartFolder(session.settingsStore()); });
     bool chosen = false;
     step(mode, [&] { chosen = dialog.ShowOpen(); });
     if (!chosen || dialog.FileName.isEmpty())
         return;
     const QString path = dialog.FileName;
     bool read = false;
-    step(mode, [&] { read = DocumentFile::ReadTextFile(editor, path); });
+    step(mode, [&] { read = DocumentFile::ReadTextFile(session, path); });
     if (!read)
         return;
-    editor.document.CurrentFile = path;
-    step(mode, [&] {
-        settings::RegistryStore& store = editor.settingsStore();
-        store.RegCreateKeyPath(settings::kOpenDirKey);
-        store.RegSetString(settings::kOpenDirKey, kStartValue, startFolderOf(path));
-    });
-    step(mode, [&] { editor.upDmenus(); });
-    step(mode, [&] { editor.txtEdit().setRightMargin(editor.txtEdit().Width() - editor.Label1Width()); });
+    session.document().CurrentFile = path;
+    step(mode, [&] { settings::WriteStartFolder(session.settingsStore(), path); });
+    step(mode, [&] { upDmenus(session); });
+    step(mode, [&] { session.resetWrapMargin(); });
 }
 
-void mnuFileItem_Click(app::frmEditor& editor) {
-    editor.txtEdit().setText(QString());
-    editor.document = DocumentState{};
-    editor.setCaption(kUntitled);
+} // namespace
+
+void mnuFileItem_Click(DocumentSession& session) {
+    session.control().setText(QString());
+    session.document() = DocumentState{};
+    session.setCaption(untitledTitle());
 }
 
-void mnuOpenZ_Click(app::frmEditor& editor) {
-    openTextFile(editor, kFourFilters, Mode::SkipOnError);
+void mnuOpenZ_Click(DocumentSession& session) {
+    openTextFile(session, kFourFilters, Mode::SkipOnError);
 }
 
-void mnuFileItemOpen_Click(app::frmEditor& editor) {
-    stopOnError([&] { openTextFile(editor, kThreeFilters, Mode::StopOnError); });
+void mnuFileItemOpen_Click(DocumentSession& session) {
+    stopOnError([&] { openTextFile(session, kThreeFilters, Mode::StopOnError); });
 }
 
 // A failed write leaves CurrentFile, the title and the recent-files list as they were.
-void mnuFileItemSave_Click(app::frmEditor& editor) {
+void mnuFileItemSave_Click(DocumentSession& session) {
     stopOnError([&] {
-        platform::CommonDialog& dialog = editor.CMDialog1();
+        platform::CommonDialog& dialog = session.dialog();
         dialog.Filter = kFourFilters;
         dialog.FilterIndex = 2;
         if (!dialog.ShowSave())
             return;
         // Takes effect for the next dialog.
-        dialog.InitDir = editor.settingsStore().readText(settings::kOpenDirKey, kStartValue);
+        dialog.InitDir = settings::ReadStartFolder(session.settingsStore());
         const QString path = dialog.FileName;
-        if (path.isEmpty() || !DocumentFile::WriteTextFile(editor, path))
+        if (path.isEmpty() || !DocumentFile::WriteTextFile(session, path))
             return;
-        editor.document.CurrentFile = path;
-        editor.upDmenus();
+        session.document().CurrentFile = path;
+        upDmenus(session);
     });
 }
 
 // Saves in place unless the document is untitled; a failed write leaves the title and the list as they were.
-void mnuSaveZ_Click(app::frmEditor& editor) {
-    if (editor.Caption() == kUntitled) {
-        mnuFileItemSave_Click(editor);
+void mnuSaveZ_Click(DocumentSession& session) {
+    if (session.Caption() == untitledTitle()) {
+        mnuFileItemSave_Click(session);
         return;
     }
-    const QString path = editor.document.CurrentFile;
+    const QString path = session.document().CurrentFile;
     bool written = false;
     // A document opened or saved as RTF stays RTF.
     skipOnError([&] {
-        written = editor.document.isRtf ? DocumentFile::WriteRtfFile(editor, path)
-                                        : DocumentFile::WriteTextFile(editor, path);
+        written = session.document().isRtf ? DocumentFile::WriteRtfFile(session, path)
+                                           : DocumentFile::WriteTextFile(session, path);
     });
     if (!written)
         return;
-    skipOnError([&] { editor.setCaption(QStringLiteral("Zendry: ") + editor.document.CurrentFile); });
-    skipOnError([&] { editor.upDmenus(); });
+    skipOnError([&] { session.setCaption(fileTitle(session.document().CurrentFile)); });
+    skipOnError([&] { upDmenus(session); });
 }
 
 // Reopens the entry without reordering the list, storing a start folder or resetting the wrap margin.
-void mnuMRU_Click(app::frmEditor& editor, int slot) {
-    const QAction* item = editor.menuItem(QStringLiteral("mnuMRU%1").arg(slot));
+void mnuMRU_Click(DocumentSession& session, int slot) {
+    const QAction* item = session.recentSlot(slot);
     if (!item)
         return;
     const QString path = item->text();
     // An entry whose file is RTF reopens as RTF.
     if (DocumentFile::IsRtfFile(path)) {
-        DocumentFile::ReadRtfFile(editor, path);
-        editor.document.CurrentFile = path;
-    } else if (DocumentFile::ReadTextFile(editor, path)) {
-        editor.document.CurrentFile = path;
+        DocumentFile::ReadRtfFile(session, path);
+        session.document().CurrentFile = path;
+    } else if (DocumentFile::ReadTextFile(session, path)) {
+        session.document().CurrentFile = path;
     }
-}
-
-} // namespace
-
-void bindCommands(app::frmEditor& editor) {
-    app::onClick(editor, QStringLiteral("mnuFileItem"), [&editor] { mnuFileItem_Click(editor); });
-    app::onClick(editor, QStringLiteral("mnuOpenZ"), [&editor] { mnuOpenZ_Click(editor); });
-    app::onClick(editor, QStringLiteral("mnuFileItemOpen"), [&editor] { mnuFileItemOpen_Click(editor); });
-    app::onClick(editor, QStringLiteral("mnuSaveZ"), [&editor] { mnuSaveZ_Click(editor); });
-    app::onClick(editor, QStringLiteral("mnuFileItemSave"), [&editor] { mnuFileItemSave_Click(editor); });
-    bindRtfCommands(editor);
-    for (int slot = 1; slot <= 6; ++slot)
-        app::onClick(editor, QStringLiteral("mnuMRU%1").arg(slot),
-                     [&editor, slot] { mnuMRU_Click(editor, slot); });
 }
 
 } // namespace documents

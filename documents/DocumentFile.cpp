@@ -1,152 +1,41 @@
 #include "documents/DocumentFile.h"
 
-#include "app/frmEditor.h"
+#include "documents/DocumentSession.h"
 #include "documents/SafeFileWriter.h"
 #include "documents/TextCodec.h"
+#include "documents/TextFileInput.h"
+#include "documents/WindowTitle.h"
 #include "documents/WriteFailure.h"
-#include "platform/runtime/LongWork.h"
+#include "platform/richtext/RichTextBox.h"
 #include "platform/rtf/RtfReader.h"
+#include "platform/runtime/LongWork.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include <QTextEdit>
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
 #include <utility>
-#include <vector>
 
 namespace documents::DocumentFile {
 
-namespace {
-
-// How much of a file is read, and decoded, at a time.
-constexpr qint64 kReadPiece = 4 << 20;
-// What the document takes for each byte of a text file, about: two bytes a character and its paragraphs.
-constexpr qint64 kMemoryPerFileByte = 4;
-// The document counts its positions in 32 bits.
-constexpr qint64 kLargestFile = (qint64{1} << 31) - (qint64{1} << 20);
-
-// Bytes of memory the system can still give, or -1 where it does not tell.
-qint64 availableMemory() {
-    QFile info(QStringLiteral("/proc/meminfo"));
-    if (!info.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : info.readAll().split('\n'))
-        if (line.startsWith("MemAvailable:"))
-            return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-// A file the machine cannot hold is refused before any of it is read.
-bool fitsInMemory(app::frmEditor& editor, const QString& path, qint64 size) {
-    const qint64 needed = size * kMemoryPerFileByte;
-    const qint64 available = availableMemory();
-    if (size <= kLargestFile && (available < 0 || needed <= available))
-        return true;
-    const QString reason =
-        size > kLargestFile ? QStringLiteral("the editor holds at most %1 MB of text").arg(kLargestFile >> 20)
-                            : QStringLiteral("it needs about %1 MB of memory, and %2 MB are free")
-                                  .arg(needed >> 20)
-                                  .arg(available >> 20);
-    editor.messageBoxes().MsgBox(QStringLiteral("Could not open %1: %2.").arg(path, reason),
-                                 platform::vbOKOnly | platform::vbExclamation, platform::kApplicationTitle);
-    return false;
-}
-
-// The file's bytes in pieces that each end before the lead byte of a character, so that valid UTF-8 stays
-// valid piece by piece. Empty after a read error.
-std::vector<QByteArray> readPieces(QFile& file) {
-    std::vector<QByteArray> pieces;
-    QByteArray piece;
-    for (;;) {
-        QByteArray more = file.read(kReadPiece);
-        if (file.error() != QFileDevice::NoError)
-            return {};
-        piece += more;
-        if (more.isEmpty()) {
-            if (!piece.isEmpty())
-                pieces.push_back(std::move(piece));
-            return pieces;
-        }
-        qsizetype cut = piece.size();
-        while (cut > 0 && (static_cast<unsigned char>(piece[cut - 1]) & 0xC0) == 0x80)
-            --cut;
-        if (cut > 0)
-            --cut; // the lead byte itself, or an ASCII one, which moves along harmlessly
-        if (cut == 0)
-            continue;
-        QByteArray rest = piece.mid(cut);
-        piece.truncate(cut);
-        pieces.push_back(std::move(piece));
-        piece = std::move(rest);
-    }
-}
-
-// The C library keeps memory of pieces this size once freed, for the next ones; handed back at once, what
-// the pieces took does not add to the document's own at its peak.
-void giveBackFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-} // namespace
-
-bool ReadTextFile(app::frmEditor& editor, const QString& path) {
+bool ReadTextFile(DocumentSession& session, const QString& path) {
     // Only plain files: a folder has no text, and a pipe or a device could keep the read waiting forever.
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !fitsInMemory(editor, path, file.size()))
+    if (!file.open(QIODevice::ReadOnly) || !fitsInMemory(session.messageBoxes(), path, file.size()))
         return false;
-    std::vector<QByteArray> pieces = readPieces(file);
-    if (file.error() != QFileDevice::NoError)
+    TextFileInput input;
+    if (!input.read(file) || !input.fitsInMemory(session.messageBoxes(), path))
         return false; // nothing has changed yet
-    // UTF-16 is rare and its pieces are not cut for it: decoded whole. A file that only looks like it (an odd
-    // length, half a surrogate pair) is read as any other.
-    std::optional<DecodedText> utf16;
-    QByteArray start; // the pieces are cut for UTF-8, which may split a UTF-16 mark
-    for (std::size_t i = 0; i < pieces.size() && start.size() < 2; ++i)
-        start += pieces[i].left(2 - start.size());
-    if (startsWithUtf16Mark(start)) {
-        QByteArray bytes;
-        for (QByteArray& piece : pieces)
-            bytes += std::exchange(piece, QByteArray());
-        utf16 = decodeUtf16(bytes);
-        pieces.assign(1, utf16 ? QByteArray() : std::move(bytes));
-    }
-    // The whole file is read and its encoding known before the document changes; the text then goes in a
-    // piece at a time, each piece's bytes let go once it is in, so that the file's text is never held twice.
-    const TextEncoding encoding = utf16 ? utf16->encoding : detectEncoding(pieces);
-    LineEndTally lineEnds;
-    for (const QByteArray& piece : pieces)
-        lineEnds.add(piece);
-    std::size_t next = 0;
-    platform::LongWork work(&editor, QStringLiteral("Opening"));
-    const auto between = [&] { work.step(static_cast<double>(next) / static_cast<double>(pieces.size())); };
-    editor.txtEdit().setTextInPieces(
-        [&] {
-            giveBackFreedMemory();
-            if (utf16)
-                return next++ == 0 ? std::exchange(utf16->text, QString()) : QString();
-            while (next < pieces.size()) {
-                const bool first = next == 0;
-                QString text = decodeTextPiece(std::exchange(pieces[next++], QByteArray()), encoding, first);
-                if (!text.isEmpty())
-                    return text;
-            }
-            return QString();
-        },
-        between);
-    editor.document.encoding = encoding;
-    editor.document.lineEnds = utf16 ? utf16->lineEnds : lineEnds.style();
-    editor.document.isRtf = false;
-    editor.setCaption(QStringLiteral("Zendry: ") + path);
+    platform::LongWork work(session.control().widget()->window(), QStringLiteral("Opening"));
+    session.control().setTextInPieces([&] { return input.next(); }, [&] { work.step(input.done()); });
+    session.document().encoding = input.encoding();
+    session.document().lineEnds = input.lineEnds();
+    session.document().isRtf = false;
+    session.setCaption(fileTitle(path));
     return true;
 }
 
@@ -189,45 +78,48 @@ bool writeText(const platform::RichTextBox& box, const QString& path, TextEncodi
 
 } // namespace
 
-bool WriteTextFile(app::frmEditor& editor, const QString& path) {
-    DocumentState& document = editor.document;
+bool WriteTextFile(DocumentSession& session, const QString& path) {
+    DocumentState& document = session.document();
     QString reason;
     TextEncoding encoding = document.encoding;
     bool fitted = true;
-    platform::LongWork work(&editor, QStringLiteral("Saving"));
-    bool written = writeText(editor.txtEdit(), path, encoding, document.lineEnds, &reason, &fitted, work);
+    platform::LongWork work(session.control().widget()->window(), QStringLiteral("Saving"));
+    bool written = writeText(session.control(), path, encoding, document.lineEnds, &reason, &fitted, work);
     if (!fitted) {
         // The text no longer fits its code page: UTF-8 rather than lose characters.
         encoding = TextEncoding::Utf8;
-        written = writeText(editor.txtEdit(), path, encoding, document.lineEnds, &reason, &fitted, work);
+        written = writeText(session.control(), path, encoding, document.lineEnds, &reason, &fitted, work);
     }
     if (!written) {
-        reportWriteFailure(editor, path, reason);
+        reportWriteFailure(session.messageBoxes(), path, reason);
         return false;
     }
     document.encoding = encoding;
     document.isRtf = false;
-    editor.setCaption(path);
+    session.setCaption(path);
     return true;
 }
 
-bool WriteRtfFile(app::frmEditor& editor, const QString& path) {
+bool WriteRtfFile(DocumentSession& session, const QString& path) {
     QString reason;
-    if (!writeFileSafely(path, editor.txtEdit().TextRTF() + "\r\n", &reason)) {
-        reportWriteFailure(editor, path, reason);
+    platform::LongWork work(session.control().widget()->window(), QStringLiteral("Saving"));
+    const QByteArray rtf = session.control().TextRTF([&work](double done) { work.step(done); });
+    if (!writeFileSafely(path, rtf + "\r\n", &reason)) {
+        reportWriteFailure(session.messageBoxes(), path, reason);
         return false;
     }
-    editor.document.isRtf = true;
+    session.document().isRtf = true;
     return true;
 }
 
-void ReadRtfFile(app::frmEditor& editor, const QString& path) {
-    editor.txtEdit().LoadFile(path, 0);
+void ReadRtfFile(DocumentSession& session, const QString& path) {
+    platform::LongWork work(session.control().widget()->window(), QStringLiteral("Opening"));
+    session.control().LoadFile(path, 0, [&work](double done) { work.step(done); });
     // Saved as plain text later, it is a new plain-text document, not one in the form of the file before it.
-    editor.document.encoding = TextEncoding::Utf8;
-    editor.document.lineEnds = kNewDocumentLineEnds;
-    editor.document.isRtf = true;
-    editor.setCaption(QStringLiteral("Zendry: ") + path);
+    session.document().encoding = TextEncoding::Utf8;
+    session.document().lineEnds = kNewDocumentLineEnds;
+    session.document().isRtf = true;
+    session.setCaption(fileTitle(path));
 }
 
 bool IsRtfFile(const QString& path) {

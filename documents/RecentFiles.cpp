@@ -1,7 +1,8 @@
 #include "documents/RecentFiles.h"
 
-#include "app/frmEditor.h"
+#include "documents/DocumentSession.h"
 #include "platform/runtime/ErrorModes.h"
+#include "settings/SettingsLayout.h"
 
 #include <QAction>
 
@@ -11,11 +12,11 @@ using platform::skipOnError;
 
 namespace {
 
-constexpr int kSlots = 6;
-const char* const kValueNames[kSlots] = {"One", "Two", "Three", "Four", "Five", "Six"};
+constexpr int kSlots = settings::kRecentFileSlots;
+static_assert(kSlots == DocumentSession::kRecentSlots);
 
-QAction& slot(app::frmEditor& editor, int i) {
-    QAction* item = editor.menuItem(QStringLiteral("mnuMRU%1").arg(i));
+QAction& slot(DocumentSession& session, int i) {
+    QAction* item = session.recentSlot(i);
     if (!item)
         throw platform::Failure(platform::kInvalidProperty, QStringLiteral("No such menu item"));
     return *item;
@@ -23,41 +24,39 @@ QAction& slot(app::frmEditor& editor, int i) {
 
 } // namespace
 
-void ZmenU(app::frmEditor& editor) {
+void ZmenU(DocumentSession& session) {
+    const settings::RecentFilesSetting entries = settings::ReadRecentFiles(session.settingsStore());
     for (int i = 1; i <= kSlots; ++i) {
+        const std::optional<QString>& entry = entries[i - 1];
+        if (!entry) // an unknown root: the caption cannot take it
+            continue;
         skipOnError([&] {
-            const QVariant v =
-                editor.settingsStore().RegGetString(settings::kMruKey, QLatin1String(kValueNames[i - 1]));
-            if (v.isNull()) // an unknown root: the caption cannot take it
-                return;
-            QAction& item = slot(editor, i);
-            item.setText(v.toString());
-            if (v.toString() == settings::kReadFailed)
+            QAction& item = slot(session, i);
+            item.setText(*entry);
+            if (*entry == settings::kReadFailed)
                 item.setVisible(false);
         });
     }
 }
 
-void upDmenus(app::frmEditor& editor) {
+void upDmenus(DocumentSession& session) {
     for (int i = kSlots - 1; i >= 1; --i) {
         skipOnError([&] {
-            QAction& from = slot(editor, i);
-            QAction& to = slot(editor, i + 1);
+            QAction& from = slot(session, i);
+            QAction& to = slot(session, i + 1);
             to.setText(from.text());
             to.setVisible(to.text() != settings::kReadFailed);
         });
     }
     skipOnError([&] {
-        QAction& first = slot(editor, 1);
-        first.setText(editor.document.CurrentFile);
+        QAction& first = slot(session, 1);
+        first.setText(session.document().CurrentFile);
         first.setVisible(true);
     });
-    settings::RegistryStore& store = editor.settingsStore();
-    skipOnError([&] { store.RegCreateKeyPath(settings::kMruKey); });
+    settings::RecentFilesSetting entries;
     for (int i = 1; i <= kSlots; ++i)
-        skipOnError([&] {
-            store.RegSetString(settings::kMruKey, QLatin1String(kValueNames[i - 1]), slot(editor, i).text());
-        });
+        skipOnError([&] { entries[i - 1] = slot(session, i).text(); });
+    settings::WriteRecentFiles(session.settingsStore(), entries);
 }
 
 } // namespace documents

@@ -1,14 +1,12 @@
 #pragma once
 
-namespace app {
-class frmEditor;
-}
-
 namespace documents {
 
+class DocumentSession;
+
 // Loads the six recent-files entries from the settings into mnuMRU1..mnuMRU6.
-void ZmenU(app::frmEditor& editor);
+void ZmenU(DocumentSession& session);
 // Pushes the current file onto the list and stores all six entries.
-void upDmenus(app::frmEditor& editor);
+void upDmenus(DocumentSession& session);
 
 } // namespace documents

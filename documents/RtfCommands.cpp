@@ -1,8 +1,10 @@
 #include "documents/RtfCommands.h"
 
-#include "app/CommandDispatch.h"
-#include "app/frmEditor.h"
 #include "documents/DocumentFile.h"
+#include "documents/DocumentSession.h"
+#include "documents/RecentFiles.h"
+#include "documents/WindowTitle.h"
+#include "platform/runtime/CommonDialog.h"
 #include "platform/runtime/ErrorModes.h"
 
 namespace documents {
@@ -14,26 +16,28 @@ namespace {
 
 const QString kRtfFilter = QStringLiteral("All Files (*.*)|*.*|Rich Text Format (*.rtf)|*.rtf|");
 
+} // namespace
+
 // FileName and InitDir stay as the shared dialog holds them. A file the control cannot load as RTF ends the
 // command with everything as it was.
-void mnuRTFopen_Click(app::frmEditor& editor) {
+void mnuRTFopen_Click(DocumentSession& session) {
     stopOnError([&] {
-        platform::CommonDialog& dialog = editor.CMDialog1();
+        platform::CommonDialog& dialog = session.dialog();
         dialog.Filter = kRtfFilter;
         dialog.FilterIndex = 2;
         if (!dialog.ShowOpen() || dialog.FileName.isEmpty())
             return;
         const QString path = dialog.FileName;
-        DocumentFile::ReadRtfFile(editor, path);
-        editor.document.CurrentFile = path;
-        editor.upDmenus();
-        editor.txtEdit().setRightMargin(editor.txtEdit().Width() - editor.Label1Width());
+        DocumentFile::ReadRtfFile(session, path);
+        session.document().CurrentFile = path;
+        upDmenus(session);
+        session.resetWrapMargin();
     });
 }
 
 // A failed write is reported and leaves CurrentFile, the title and the recent-files list as they were.
-void mnuRTFsave_Click(app::frmEditor& editor) {
-    platform::CommonDialog& dialog = editor.CMDialog1();
+void mnuRTFsave_Click(DocumentSession& session) {
+    platform::CommonDialog& dialog = session.dialog();
     bool chosen = false;
     skipOnError([&] {
         dialog.Filter = kRtfFilter;
@@ -44,19 +48,12 @@ void mnuRTFsave_Click(app::frmEditor& editor) {
         return;
     const QString path = dialog.FileName;
     bool written = false;
-    skipOnError([&] { written = DocumentFile::WriteRtfFile(editor, path); });
+    skipOnError([&] { written = DocumentFile::WriteRtfFile(session, path); });
     if (!written)
         return;
-    editor.document.CurrentFile = path;
-    skipOnError([&] { editor.setCaption(QStringLiteral("Zendry: ") + editor.document.CurrentFile); });
-    skipOnError([&] { editor.upDmenus(); });
-}
-
-} // namespace
-
-void bindRtfCommands(app::frmEditor& editor) {
-    app::onClick(editor, QStringLiteral("mnuRTFopen"), [&editor] { mnuRTFopen_Click(editor); });
-    app::onClick(editor, QStringLiteral("mnuRTFsave"), [&editor] { mnuRTFsave_Click(editor); });
+    session.document().CurrentFile = path;
+    skipOnError([&] { session.setCaption(fileTitle(session.document().CurrentFile)); });
+    skipOnError([&] { upDmenus(session); });
 }
 
 } // namespace documents

@@ -1,12 +1,10 @@
 #pragma once
 
-namespace app {
-class frmEditor;
-}
-
 namespace documents {
 
-// Open RTF and Save As RTF.
-void bindRtfCommands(app::frmEditor& editor);
+class DocumentSession;
+
+void mnuRTFopen_Click(DocumentSession& session); // Open RTF
+void mnuRTFsave_Click(DocumentSession& session); // Save As RTF
 
 } // namespace documents

@@ -102,13 +102,22 @@ void keepOwner(int fd, const struct stat& old) {
 
 } // namespace
 
+int flushToDisk(int descriptor) {
+#ifdef Q_OS_UNIX
+    return ::fsync(descriptor);
+#else
+    Q_UNUSED(descriptor);
+    return 0;
+#endif
+}
+
 bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error) {
     return writeFileSafely(
         path, [&bytes](const ByteSink& sink) { return sink(bytes); }, error);
 }
 
-bool writeFileSafely(const QString& path, const std::function<bool(const ByteSink&)>& produce,
-                     QString* error) {
+bool writeFileSafely(const QString& path, const std::function<bool(const ByteSink&)>& produce, QString* error,
+                     const FlushToDisk& flush) {
     if (error)
         error->clear();
     if (path.isEmpty())
@@ -184,11 +193,13 @@ bool writeFileSafely(const QString& path, const std::function<bool(const ByteSin
     }
 #ifdef Q_OS_UNIX
     // QSaveFile syncs too but ignores the result, and some file systems only report a full disk here.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP) {
+    if (flush(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP) {
         const QString reason = systemReason(errno);
         file.cancelWriting();
         return fail(error, reason);
     }
+#else
+    Q_UNUSED(flush);
 #endif
     if (!file.commit())
         return fail(error, file.errorString());

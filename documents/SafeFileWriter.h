@@ -19,9 +19,15 @@ bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* erro
 // Takes the next piece of the file's bytes; false once a write has failed.
 using ByteSink = std::function<bool(const QByteArray& piece)>;
 
+// Puts what was written to an open file on disk, as fsync does: 0, or -1 with errno set.
+using FlushToDisk = std::function<int(int descriptor)>;
+// The system's.
+int flushToDisk(int descriptor);
+
 // The same, for bytes that produce hands to the sink piece by piece. When produce returns false, nothing is
 // saved and the old file stays as it was; error then holds the reason if a write failed, else it is empty.
-bool writeFileSafely(const QString& path, const std::function<bool(const ByteSink&)>& produce,
-                     QString* error);
+// A flush that fails, except for a file system that cannot flush at all, fails the save.
+bool writeFileSafely(const QString& path, const std::function<bool(const ByteSink&)>& produce, QString* error,
+                     const FlushToDisk& flush = flushToDisk);
 
 } // namespace documents

@@ -1,11 +1,12 @@
 #include "documents/TextCodec.h"
 
-#include "platform/richtext/LineEnds.h"
+#include "platform/runtime/LineEnds.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -17,13 +18,6 @@ const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 const QByteArray kUtf16LeBom = QByteArrayLiteral("\xFF\xFE");
 const QByteArray kUtf16BeBom = QByteArrayLiteral("\xFE\xFF");
 constexpr char kWindows1252[] = "windows-1252";
-
-// Where the code page is not available (a Qt without ICU), Latin-1 still maps every byte to one character
-// and back, so the file keeps its bytes.
-QString decodeWindows1252(const QByteArray& bytes) {
-    QStringDecoder decoder(kWindows1252);
-    return decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
-}
 
 // False when some character has no place in the code page.
 bool encodeWindows1252(const QString& text, QByteArray* bytes) {
@@ -70,8 +64,15 @@ void LineEndTally::add(const QByteArray& bytes) {
         addLineEnd(hit > begin ? hit[-1] == '\r' : lastCr_);
         p = hit + 1;
     }
+    for (const char* p = begin;
+         (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)))); ++p)
+        ++cr_;
     if (begin != end)
         lastCr_ = end[-1] == '\r';
+}
+
+qsizetype LineEndTally::paragraphEnds() const {
+    return lf_ + std::max<qsizetype>(cr_, crlf_);
 }
 
 LineEndStyle LineEndTally::style() const {
@@ -138,13 +139,30 @@ TextEncoding detectEncoding(const std::vector<QByteArray>& pieces) {
 }
 
 QString decodeTextPiece(const QByteArray& piece, TextEncoding encoding, bool first) {
-    if (encoding == TextEncoding::Windows1252)
-        return decodeWindows1252(piece); // one character a byte: no piece depends on the one before
-    // The decoder drops a leading byte-order mark; detectEncoding noted it, so that saving writes it back.
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        first ? QStringDecoder::Flag::Stateless
-                              : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return utf8.decode(piece);
+    QString text(piece.size() + 1, Qt::Uninitialized);
+    decodeTextPieceInto(piece, encoding, first, text);
+    return text;
+}
+
+void decodeTextPieceInto(const QByteArray& piece, TextEncoding encoding, bool first, QString& text) {
+    // Windows-1252 maps one character a byte: no piece depends on the one before. The UTF-8 decoder drops
+    // a leading byte-order mark; detectEncoding noted it, so that saving writes it back.
+    QStringDecoder decoder =
+        encoding == TextEncoding::Windows1252
+            ? QStringDecoder(kWindows1252)
+            : QStringDecoder(QStringDecoder::Utf8, first ? QStringDecoder::Flag::Stateless
+                                                         : QStringDecoder::Flag::Stateless |
+                                                               QStringDecoder::Flag::ConvertInitialBom);
+    if (!decoder.isValid()) {
+        // No code page here (a Qt without ICU): Latin-1 still maps every byte to one character and back, so
+        // the file keeps its bytes.
+        text = QString::fromLatin1(piece);
+        return;
+    }
+    if (text.size() < decoder.requiredSpace(piece.size()))
+        text.resize(decoder.requiredSpace(piece.size()));
+    QChar* const begin = text.data();
+    text.truncate(decoder.appendToBuffer(begin, piece) - begin);
 }
 
 bool encodeTextPiece(QString piece, TextEncoding encoding, LineEndStyle lineEnds, QByteArray* bytes) {

@@ -34,6 +34,9 @@ TextEncoding detectEncoding(const std::vector<QByteArray>& pieces);
 // One piece of a file in the encoding detectEncoding chose; only the file's first piece drops a UTF-8
 // byte-order mark.
 QString decodeTextPiece(const QByteArray& piece, TextEncoding encoding, bool first);
+// The same into text, which should hold piece.size() + 1 characters beforehand, so that the caller decides
+// where the text's memory comes from; text ends as long as the decoded piece.
+void decodeTextPieceInto(const QByteArray& piece, TextEncoding encoding, bool first, QString& text);
 
 // The more common of LF and CR LF in the file (a tie goes to the first); a file with neither, or only lone
 // CRs, gets the new-document style.
@@ -47,9 +50,13 @@ public:
     // One LF, with or without a CR before it.
     void addLineEnd(bool afterCr);
     LineEndStyle style() const;
+    // How many paragraphs the bytes given to add end, as the document reads them: every LF, CR LF and
+    // lone CR.
+    qsizetype paragraphEnds() const;
 
 private:
     qsizetype lf_ = 0, crlf_ = 0;
+    qsizetype cr_ = 0; // every CR given to add
     bool crlfFirst_ = false;
     bool lastCr_ = false; // the piece before ended with CR
 };

@@ -1,7 +1,7 @@
 #include "find/DirectionalSearch.h"
 
-#include "platform/runtime/ErrorModes.h"
 #include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/ErrorModes.h"
 
 #include <QStringView>
 
@@ -110,7 +110,7 @@ qsizetype searchUp(const UpperView& text, QStringView sought, qsizetype from) {
 // The match MatchPosition would find in the editor's whole Text, read in pieces outwards from start, so that
 // the search costs the distance to the match rather than the document's size.
 std::int64_t matchInEditor(const platform::RichTextBox& txtEdit, const QString& sought, std::int64_t start,
-                           int direction, bool matchCase) {
+                           int direction, bool matchCase, const std::function<void(double done)>& between) {
     const bool down = direction == Down;
     if (sought.isEmpty()) {
         const std::int64_t at = down ? start : start - 2;
@@ -125,8 +125,8 @@ std::int64_t matchInEditor(const platform::RichTextBox& txtEdit, const QString& 
         return at < 0 ? -1 : pieceStart + at;
     };
     // Up, a match tried at start - 2 may reach past start by the rest of its length.
-    return down ? txtEdit.SearchText(start, true, sought.size(), inPiece)
-                : txtEdit.SearchText(start - 2 + sought.size(), false, sought.size(), inPiece);
+    return down ? txtEdit.SearchText(start, true, sought.size(), inPiece, between)
+                : txtEdit.SearchText(start - 2 + sought.size(), false, sought.size(), inPiece, between);
 }
 
 } // namespace
@@ -150,7 +150,8 @@ std::int64_t MatchPosition(const QString& text, const QString& sought, std::int6
     return down ? searchDown(upperText, upperSought, from) : searchUp(upperText, upperSought, from);
 }
 
-QString FindInDirection(FindState& state, platform::RichTextBox& txtEdit) {
+QString FindInDirection(FindState& state, platform::RichTextBox& txtEdit,
+                        const std::function<void(double done)>& between) {
     const std::int64_t s = txtEdit.SelStart();
     std::int64_t skip = state.LastFindStart == s ? 1 : 0;
     if (state.FindRestart != 0)
@@ -161,7 +162,7 @@ QString FindInDirection(FindState& state, platform::RichTextBox& txtEdit) {
         return {};
 
     const std::int64_t match =
-        matchInEditor(txtEdit, state.FindText, start, direction, state.FindMatchCase != 0);
+        matchInEditor(txtEdit, state.FindText, start, direction, state.FindMatchCase != 0, between);
 
     QString message;
     platform::stopOnError([&] {

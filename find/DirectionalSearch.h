@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 class RichTextBox;
@@ -27,7 +28,9 @@ std::int64_t MatchPosition(const QString& text, const QString& sought, std::int6
 // ended. Returns the "Cannot find " message of a failed search (empty otherwise); callers that rewrite their
 // own status line right away ignore it. Up from position 0 changes nothing at all. The match is the one
 // MatchPosition finds in the editor's Text, but the text is read in pieces outwards from the start, so a
-// search costs the distance to its match rather than the document's size.
-QString FindInDirection(FindState& state, platform::RichTextBox& txtEdit);
+// search costs the distance to its match rather than the document's size. between gets the share of the
+// text read in vain so far, as a place to show progress.
+QString FindInDirection(FindState& state, platform::RichTextBox& txtEdit,
+                        const std::function<void(double done)>& between = {});
 
 } // namespace find::DirectionalSearch

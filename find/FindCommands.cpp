@@ -1,9 +1,9 @@
 #include "find/FindCommands.h"
 
-#include "app/CommandDispatch.h"
-#include "app/frmEditor.h"
 #include "find/FindDialogOwner.h"
+#include "find/FindState.h"
 #include "find/frmFind.h"
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/ErrorModes.h"
 
 #include <QCheckBox>
@@ -11,19 +11,16 @@
 
 namespace find {
 
-namespace {
-
-// Edit > Find, skip-on-error.
-void mnuFind_Click(app::frmEditor& editor, FindDialogOwner& owner) {
+void mnuFind_Click(FindState& state, platform::RichTextBox& txtEdit, FindDialogOwner& owner) {
     using platform::skipOnError;
     skipOnError([&] {
-        const QString selected = editor.txtEdit().SelText();
-        const QString text = selected.isEmpty() ? editor.findState.FindText : selected;
+        const QString selected = txtEdit.SelText();
+        const QString text = selected.isEmpty() ? state.FindText : selected;
         owner.touch().Text1()->setText(text);
     });
-    skipOnError([&] { editor.findState.FindRestart = -1; });
+    skipOnError([&] { state.FindRestart = -1; });
     skipOnError([&] {
-        if (editor.findState.FindMatchCase != 0)
+        if (state.FindMatchCase != 0)
             owner.touch().chkCase()->setChecked(true);
     });
     skipOnError([&] {
@@ -32,13 +29,6 @@ void mnuFind_Click(app::frmEditor& editor, FindDialogOwner& owner) {
         dialog.raise();
         dialog.activateWindow();
     });
-}
-
-} // namespace
-
-void bindCommands(app::frmEditor& editor) {
-    auto* owner = new FindDialogOwner(editor);
-    app::onClick(editor, QStringLiteral("mnuFind"), [&editor, owner] { mnuFind_Click(editor, *owner); });
 }
 
 } // namespace find

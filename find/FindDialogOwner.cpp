@@ -1,15 +1,15 @@
 #include "find/FindDialogOwner.h"
 
-#include "app/frmEditor.h"
 #include "find/frmFind.h"
 
 #include <QEvent>
 
 namespace find {
 
-FindDialogOwner::FindDialogOwner(app::frmEditor& editor) : QObject(&editor), editor_(editor) {
+FindDialogOwner::FindDialogOwner(QObject& editorWindow, FindState& state, platform::RichTextBox& txtEdit)
+    : QObject(&editorWindow), editorWindow_(editorWindow), state_(state), txtEdit_(txtEdit) {
     setObjectName(QStringLiteral("frmFindOwner"));
-    editor.installEventFilter(this);
+    editorWindow.installEventFilter(this);
 }
 
 FindDialogOwner::~FindDialogOwner() {
@@ -18,7 +18,7 @@ FindDialogOwner::~FindDialogOwner() {
 
 frmFind& FindDialogOwner::touch() {
     if (!dialog_) {
-        dialog_ = new frmFind(editor_.findState, editor_.txtEdit());
+        dialog_ = new frmFind(state_, txtEdit_);
         // Unloading deletes the dialog later; from now on it counts as not loaded.
         connect(dialog_, &frmFind::unloaded, this, [this] { dialog_ = nullptr; });
     }
@@ -27,13 +27,13 @@ frmFind& FindDialogOwner::touch() {
 
 // Ending the program unloads the dialog with every other window.
 bool FindDialogOwner::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &editor_ && event->type() == QEvent::Close && dialog_)
+    if (watched == &editorWindow_ && event->type() == QEvent::Close && dialog_)
         dialog_->close();
     return QObject::eventFilter(watched, event);
 }
 
-frmFind* LoadedFindDialog(const app::frmEditor& editor) {
-    const auto* owner = editor.findChild<FindDialogOwner*>(QString(), Qt::FindDirectChildrenOnly);
+frmFind* LoadedFindDialog(const QObject& editorWindow) {
+    const auto* owner = editorWindow.findChild<FindDialogOwner*>(QString(), Qt::FindDirectChildrenOnly);
     return owner ? owner->loaded() : nullptr;
 }
 

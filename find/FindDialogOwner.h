@@ -3,21 +3,18 @@
 // Owns the find dialog on behalf of the editor window: loads it on first touch, unloads it when the editor
 // closes and destroys it with the editor. The dialog is parentless, so Qt would do neither by itself.
 
+#include "find/frmFind.h"
+
 #include <QObject>
 #include <QPointer>
 
-namespace app {
-class frmEditor;
-}
-
 namespace find {
-
-class frmFind;
 
 class FindDialogOwner : public QObject {
     Q_OBJECT
 public:
-    explicit FindDialogOwner(app::frmEditor& editor);
+    // A child of editorWindow, whose close unloads the dialog; the dialog searches txtEdit with state.
+    FindDialogOwner(QObject& editorWindow, FindState& state, platform::RichTextBox& txtEdit);
     ~FindDialogOwner() override;
 
     // The loaded dialog, or null while it is not loaded.
@@ -29,11 +26,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    app::frmEditor& editor_;
+    QObject& editorWindow_;
+    FindState& state_;
+    platform::RichTextBox& txtEdit_;
     QPointer<frmFind> dialog_;
 };
 
-// The editor's loaded find dialog, or null.
-frmFind* LoadedFindDialog(const app::frmEditor& editor);
+// The loaded find dialog of the editor window, or null.
+frmFind* LoadedFindDialog(const QObject& editorWindow);
 
 } // namespace find

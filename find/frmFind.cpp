@@ -1,9 +1,10 @@
 #include "find/frmFind.h"
 
 #include "find/DirectionalSearch.h"
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/DialogBorder.h"
 #include "platform/runtime/ErrorModes.h"
-#include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/LongWork.h"
 #include "platform/runtime/Twips.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 
 #include <limits>
 
@@ -33,9 +35,6 @@ QFont designFont(bool bold) {
     font.setBold(bold);
     return font;
 }
-
-// Selecting an option that the direction's index does not name.
-constexpr int kNoSuchElement = 340;
 
 template <class Widget> Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -142,7 +141,7 @@ void frmFind::Form_Load() {
     platform::skipOnError([&] { cmdFind_->setEnabled(false); });
     platform::skipOnError([&] {
         if (state_.FindDirection != DirectionalSearch::Up && state_.FindDirection != DirectionalSearch::Down)
-            throw platform::Failure(kNoSuchElement, QStringLiteral("Control array element doesn't exist"));
+            throw platform::Failure(platform::kNoSuchElement);
         optDirection_[state_.FindDirection]->setChecked(true);
     });
 }
@@ -154,10 +153,13 @@ void frmFind::Text1_Change() {
 
 void frmFind::RunFindSteps() {
     state_.FindText = Text1_->text();
+    // Both searches may read the whole of a large document: one piece of work, its progress in the editor's
+    // title.
+    platform::LongWork work(txtEdit_.widget()->window(), QStringLiteral("Finding"));
     // Its message would be overwritten at once by the status line below.
-    (void)DirectionalSearch::FindInDirection(state_, txtEdit_);
+    (void)DirectionalSearch::FindInDirection(state_, txtEdit_, work.part(0, 0.5));
     txtEdit_.SetFocus();
-    const std::int64_t r = txtEdit_.Find(Text1_->text(), platform::rtfWholeWord);
+    const std::int64_t r = txtEdit_.Find(Text1_->text(), platform::rtfWholeWord, work.part(0.5, 1));
     if (r == -1) {
         Label2_->setText(QStringLiteral(" "));
     } else {
@@ -199,7 +201,7 @@ void frmFind::reject() {
     cmdcancel_->click();
 }
 
-// The close box unloads the dialog without Exit's two steps.
+// Unlike Exit, the close box unloads the dialog without storing the find text and Match Case.
 void frmFind::closeEvent(QCloseEvent* event) {
     event->accept();
     emit unloaded();

@@ -1,8 +1,8 @@
 #include "format/EditingCommands.h"
 
 #include "documents/SelectAll.h"
-#include "platform/runtime/Clipboard.h"
 #include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/Clipboard.h"
 #include "platform/runtime/TimeAndDate.h"
 
 namespace format {

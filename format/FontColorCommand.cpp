@@ -1,13 +1,13 @@
 #include "format/FontColorCommand.h"
 
-#include "app/frmEditor.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/CommonDialog.h"
 
 namespace format {
 
-void mnuFontColor_Click(app::frmEditor& editor) {
-    platform::CommonDialog& dialog = editor.CMDialog1();
+void mnuFontColor_Click(platform::RichTextBox& txtEdit, platform::CommonDialog& dialog) {
     dialog.ShowColor();
-    editor.txtEdit().setSelColor(dialog.Color);
+    txtEdit.setSelColor(dialog.Color);
 }
 
 } // namespace format

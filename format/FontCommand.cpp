@@ -1,23 +1,17 @@
 #include "format/FontCommand.h"
 
-#include "app/frmEditor.h"
-#include "format/FontSizeText.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/CommonDialog.h"
 #include "platform/runtime/ErrorModes.h"
+#include "settings/RegistryStore.h"
+#include "settings/SettingsLayout.h"
 
 namespace format {
 
 using platform::skipOnError;
 
-namespace {
-QString flagText(bool on) {
-    return on ? QStringLiteral("True") : QStringLiteral("False");
-}
-} // namespace
-
-void mnuFont_Click(app::frmEditor& editor) {
-    platform::RichTextBox& txtEdit = editor.txtEdit();
-    platform::CommonDialog& dialog = editor.CMDialog1();
-
+void mnuFont_Click(platform::RichTextBox& txtEdit, platform::CommonDialog& dialog,
+                   settings::RegistryStore& store) {
     // Unguarded: a failure here ends the command before the dialog opens.
     const platform::FontAttributes font = txtEdit.Font();
     dialog.FontName = font.Name;
@@ -47,17 +41,8 @@ void mnuFont_Click(app::frmEditor& editor) {
     skipOnError([&] { txtEdit.setVisible(true); });
 
     // What is stored is what the dialog returned, also where the control refused a value.
-    settings::RegistryStore& store = editor.settingsStore();
-    const QString& key = settings::kFontKey;
-    skipOnError([&] { store.RegCreateKeyPath(key); });
-    skipOnError([&] { store.RegSetString(key, QStringLiteral("FontName"), dialog.FontName); });
-    skipOnError([&] { store.RegSetString(key, QStringLiteral("FontSize"), FontSizeText(dialog.FontSize)); });
-    skipOnError([&] { store.RegSetString(key, QStringLiteral("FontBold"), flagText(dialog.FontBold)); });
-    skipOnError([&] { store.RegSetString(key, QStringLiteral("FontItalic"), flagText(dialog.FontItalic)); });
-    skipOnError(
-        [&] { store.RegSetString(key, QStringLiteral("FontUnderline"), flagText(dialog.FontUnderline)); });
-    skipOnError(
-        [&] { store.RegSetString(key, QStringLiteral("FontStrikethru"), flagText(dialog.FontStrikethru)); });
+    settings::WriteEditorFont(store, {dialog.FontName, dialog.FontSize, dialog.FontBold, dialog.FontItalic,
+                                      dialog.FontUnderline, dialog.FontStrikethru});
 }
 
 } // namespace format

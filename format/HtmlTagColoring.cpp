@@ -1,7 +1,7 @@
 #include "format/HtmlTagColoring.h"
 
-#include "platform/runtime/LongWork.h"
 #include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/LongWork.h"
 
 #include <QTextEdit>
 

@@ -1,12 +1,15 @@
 #include "print/PrintRTF.h"
 
+#include "platform/richtext/PrintParts.h"
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/DeviceContext.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/LongWork.h"
 #include "platform/runtime/Printer.h"
-#include "platform/richtext/RichTextBox.h"
 #include "print/PrintState.h"
 
+#include <QPainter>
+#include <QPrinter>
 #include <QTextEdit>
 
 #include <cmath>
@@ -17,14 +20,18 @@ namespace print {
 using platform::Printer;
 
 namespace {
-constexpr int kOverflow = 6;
+
+int& partLength() {
+    static int length = platform::PartPrinting().minimumPartLength;
+    return length;
+}
 
 // A distance held as a 32-bit whole number of twips: the nearest one, halves to the even neighbour.
 std::int32_t wholeTwips(double twips) {
     const double whole = std::nearbyint(twips);
     if (!(whole >= std::numeric_limits<std::int32_t>::min() &&
           whole <= std::numeric_limits<std::int32_t>::max()))
-        throw platform::Failure(kOverflow, QStringLiteral("Overflow"));
+        throw platform::Failure(platform::kOverflow);
     return static_cast<std::int32_t>(whole);
 }
 
@@ -38,6 +45,10 @@ std::int32_t offsetY(Printer& printer) {
                                      platform::vbPixels, platform::vbTwips));
 }
 } // namespace
+
+void setPartLength(int characters) {
+    partLength() = characters;
+}
 
 std::int32_t WYSIWYG_RTF(PrintState& state, const platform::PrinterTarget& target, platform::RichTextBox& RTF,
                          std::int32_t LeftMarginWidth, std::int32_t RightMarginWidth) {
@@ -77,6 +88,17 @@ void PrintRTF(PrintState& state, const platform::PrinterTarget& target, platform
 
     const std::int64_t textLength = RTF.TextLength();
     platform::LongWork work(RTF.widget()->window(), QStringLiteral("Printing"));
+    platform::PartPrinting parts;
+    parts.device = [&printer](int index) { return printer.partDevice(index); };
+    parts.beginPage = [](QPainter& painter, QPrinter& device) {
+        Printer::printFirstLine(painter, device, QStringLiteral(" "));
+    };
+    parts.progress = [&work](double done) { work.step(done); };
+    parts.minimumPartLength = partLength();
+    if (const int count = RTF.FormatPages(record, parts)) {
+        printer.EndDocWithParts(count);
+        return;
+    }
     for (;;) {
         const std::int64_t next = RTF.FormatRange(true, &record);
         if (next >= textLength)

@@ -21,9 +21,14 @@ std::int32_t WYSIWYG_RTF(PrintState& state, const platform::PrinterTarget& targe
                          std::int32_t LeftMarginWidth, std::int32_t RightMarginWidth);
 
 // Prints the control's whole document, one page per pass of the control's format range, and ends the print
-// document. A pass that places no character (a page too small for one line) ends the document there.
+// document. A pass that places no character (a page too small for one line) ends the document there. A long
+// document's pages are drawn by several threads at once, the same pages.
 void PrintRTF(PrintState& state, const platform::PrinterTarget& target, platform::RichTextBox& RTF,
               std::int32_t LeftMarginWidth, double TopMarginHeight, double RightMarginWidth,
               double BottomMarginHeight);
+
+// Documents shorter than twice this many characters, or parts shorter than it, are printed on one thread;
+// tests share out short ones.
+void setPartLength(int characters);
 
 } // namespace print

@@ -15,6 +15,7 @@ packages=(
   libx11-dev libxcb1-dev
   xvfb xauth openbox x11-utils xdotool
   python3
+  e2fsprogs mount
 )
 
 missing=()

@@ -96,94 +96,96 @@ long RegistryStore::queryText(HKEY key, const QString& name, QString* text) {
     return status;
 }
 
-void RegistryStore::RegCreateKeyPath(const QString& path) {
+RegistryStore::Outcome RegistryStore::createKey(const QString& path, HKEY& root, HKEY& key) {
     QString subKey;
-    if (!split(path, subKey, RegRootHandle))
-        return;
-    RegStatus = RegCreateKeyA(RegRootHandle, subKey, &RegKeyHandle);
-    if (RegStatus == ERROR_SUCCESS)
-        RegCloseKey(RegKeyHandle);
+    if (!split(path, subKey, root))
+        return {Stage::Path, ERROR_SUCCESS};
+    const long status = RegCreateKeyA(root, subKey, &key);
+    if (status != ERROR_SUCCESS)
+        return {Stage::Key, status};
+    RegCloseKey(key);
+    return {Stage::Done, status};
+}
+
+RegistryStore::Outcome RegistryStore::setString(const QString& path, const QString& name,
+                                                const QString& value, HKEY& root, HKEY& key) {
+    QString subKey;
+    if (!split(path, subKey, root))
+        return {Stage::Path, ERROR_SUCCESS};
+    long status = RegOpenKeyExA(root, subKey, 0, KEY_WRITE, &key);
+    if (status != ERROR_SUCCESS)
+        return {Stage::Key, status};
+    status = RegSetValueExA(key, name, 0, REG_SZ, value, static_cast<std::uint32_t>(value.size()));
+    RegCloseKey(key);
+    return {status == ERROR_SUCCESS ? Stage::Done : Stage::Value, status};
+}
+
+RegistryStore::Outcome RegistryStore::getString(const QString& path, const QString& name, HKEY& root,
+                                                HKEY& key, QString* text) {
+    QString subKey;
+    if (!split(path, subKey, root))
+        return {Stage::Path, ERROR_SUCCESS};
+    long status = RegOpenKeyExA(root, subKey, 0, KEY_READ, &key);
+    if (status != ERROR_SUCCESS)
+        return {Stage::Key, status};
+    status = queryText(key, name, text);
+    RegCloseKey(key);
+    return {status == ERROR_SUCCESS ? Stage::Done : Stage::Value, status};
+}
+
+RegistryStore::Outcome RegistryStore::scratch(Outcome outcome) {
+    // A path that does not split reaches no registry function, so it leaves the last status standing.
+    if (outcome.stage != Stage::Path)
+        RegStatus = outcome.status;
+    return outcome;
+}
+
+bool RegistryStore::report(Outcome outcome, const QString& keyTitle, const QString& valueTitle) {
+    if (outcome.stage == Stage::Key || outcome.stage == Stage::Value)
+        messageBoxes_.MsgBox(RegErrorText(outcome.status), vbCritical,
+                             outcome.stage == Stage::Key ? keyTitle : valueTitle);
+    return outcome.stage == Stage::Done;
+}
+
+void RegistryStore::RegCreateKeyPath(const QString& path) {
+    scratch(createKey(path, RegRootHandle, RegKeyHandle));
 }
 
 void RegistryStore::RegSetString(const QString& path, const QString& name, const QString& value) {
-    QString subKey;
-    if (!split(path, subKey, RegRootHandle))
-        return;
-    RegStatus = RegOpenKeyExA(RegRootHandle, subKey, 0, KEY_WRITE, &RegKeyHandle);
-    if (RegStatus != ERROR_SUCCESS)
-        return;
-    RegStatus =
-        RegSetValueExA(RegKeyHandle, name, 0, REG_SZ, value, static_cast<std::uint32_t>(value.size()));
-    RegCloseKey(RegKeyHandle);
+    scratch(setString(path, name, value, RegRootHandle, RegKeyHandle));
 }
 
 QVariant RegistryStore::RegGetString(const QString& path, const QString& name) {
-    QString subKey;
-    if (!split(path, subKey, RegRootHandle))
-        return QVariant();
-    RegStatus = RegOpenKeyExA(RegRootHandle, subKey, 0, KEY_READ, &RegKeyHandle);
-    if (RegStatus != ERROR_SUCCESS)
-        return kReadFailed;
     QString text;
-    RegStatus = queryText(RegKeyHandle, name, &text);
-    RegCloseKey(RegKeyHandle);
-    if (RegStatus != ERROR_SUCCESS)
+    switch (scratch(getString(path, name, RegRootHandle, RegKeyHandle, &text)).stage) {
+    case Stage::Path:
+        return QVariant();
+    case Stage::Key:
+    case Stage::Value:
         return kReadFailed;
+    case Stage::Done:
+        break;
+    }
     return text;
 }
 
 bool RegistryStore::RegCreateKeyReporting(const QString& path) {
-    QString subKey;
-    HKEY root = 0;
-    if (!split(path, subKey, root))
-        return false;
-    HKEY key = 0;
-    const long status = RegCreateKeyA(root, subKey, &key);
-    if (status != ERROR_SUCCESS) {
-        messageBoxes_.MsgBox(RegErrorText(status), vbCritical);
-        return false;
-    }
-    RegCloseKey(key);
-    return true;
+    HKEY root = 0, key = 0;
+    return report(createKey(path, root, key), QString(), QString());
 }
 
 bool RegistryStore::RegSetStringReporting(const QString& path, const QString& name, const QString& value) {
-    QString subKey;
-    HKEY root = 0;
-    if (!split(path, subKey, root))
-        return false;
-    HKEY key = 0;
-    long status = RegOpenKeyExA(root, subKey, 0, KEY_WRITE, &key);
-    if (status != ERROR_SUCCESS) {
-        messageBoxes_.MsgBox(RegErrorText(status), vbCritical, QStringLiteral("Registry Open Error"));
-        return false;
-    }
-    status = RegSetValueExA(key, name, 0, REG_SZ, value, static_cast<std::uint32_t>(value.size()));
-    if (status != ERROR_SUCCESS)
-        messageBoxes_.MsgBox(RegErrorText(status), vbCritical, QStringLiteral("Registry Write Error"));
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS;
+    HKEY root = 0, key = 0;
+    return report(setString(path, name, value, root, key), QStringLiteral("Registry Open Error"),
+                  QStringLiteral("Registry Write Error"));
 }
 
 QString RegistryStore::RegGetStringReporting(const QString& path, const QString& name) {
-    const QString marker = QStringLiteral("REGISTRY_ERROR");
-    QString subKey;
-    HKEY root = 0;
-    if (!split(path, subKey, root))
-        return marker;
-    HKEY key = 0;
-    long status = RegOpenKeyExA(root, subKey, 0, KEY_READ, &key);
-    if (status != ERROR_SUCCESS) {
-        messageBoxes_.MsgBox(RegErrorText(status), vbCritical, QStringLiteral("Registry Open Error"));
-        return marker;
-    }
+    HKEY root = 0, key = 0;
     QString text;
-    status = queryText(key, name, &text);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS) {
-        messageBoxes_.MsgBox(RegErrorText(status), vbCritical, QStringLiteral("Registry Query Error"));
-        return marker;
-    }
+    if (!report(getString(path, name, root, key, &text), QStringLiteral("Registry Open Error"),
+                QStringLiteral("Registry Query Error")))
+        return QStringLiteral("REGISTRY_ERROR");
     return text;
 }
 

@@ -45,12 +45,32 @@ public:
     QString readText(const QString& path, const QString& name) { return RegGetString(path, name).toString(); }
 
 private:
+    // How far an operation got: its path did not split (a malformed path or an unknown root), the key did
+    // not open or could not be created, the value could not be written or read, or it all succeeded.
+    enum class Stage { Path, Key, Value, Done };
+    struct Outcome {
+        Stage stage;
+        long status;
+    };
+
     // Splits a private copy of path, since RegSplitPath rewrites its argument; false when the path is
     // malformed or its root unknown.
     bool split(const QString& path, QString& subKey, platform::HKEY& root);
     // Reads the value into the fixed 255-character buffer and gives back the text the way the store's
     // contract says: leading spaces dropped, the terminator removed.
     long queryText(platform::HKEY key, const QString& name, QString* text);
+
+    // The three operations, for both variants: the plain ones work in the shared scratch handles, the
+    // reporting ones in handles of their own.
+    Outcome createKey(const QString& path, platform::HKEY& root, platform::HKEY& key);
+    Outcome setString(const QString& path, const QString& name, const QString& value, platform::HKEY& root,
+                      platform::HKEY& key);
+    Outcome getString(const QString& path, const QString& name, platform::HKEY& root, platform::HKEY& key,
+                      QString* text);
+    // What the plain operations keep: the last registry status.
+    Outcome scratch(Outcome outcome);
+    // What the reporting ones show: the status's text in a critical box, titled by the stage that failed.
+    bool report(Outcome outcome, const QString& keyTitle, const QString& valueTitle);
 
     platform::MessageBoxes& messageBoxes_;
     platform::HKEY RegRootHandle = 0;

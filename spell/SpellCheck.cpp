@@ -1,12 +1,13 @@
 #include "spell/SpellCheck.h"
 
-#include "app/frmEditor.h"
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/Automation.h"
 #include "platform/runtime/ErrorModes.h"
 #include "platform/runtime/Failure.h"
+#include "platform/runtime/LongWork.h"
 #include "platform/runtime/MessageBox.h"
 
-#include <memory>
+#include <QTextEdit>
 
 namespace spell {
 
@@ -14,8 +15,7 @@ namespace {
 const QChar kCR(13);
 const QString kCrLf = QStringLiteral("\r\n");
 
-std::unique_ptr<platform::AutomationObject> CreateObject(app::frmEditor& editor, const QString& progId) {
-    const auto& create = editor.services().createObject;
+std::unique_ptr<platform::AutomationObject> CreateObject(const ObjectFactory& create, const QString& progId) {
     if (!create)
         throw platform::Failure(platform::kCannotCreateObject,
                                 QStringLiteral("ActiveX component can't create object"));
@@ -31,58 +31,63 @@ QString Str(long long number) {
     return number < 0 ? QString::number(number) : QLatin1Char(' ') + QString::number(number);
 }
 
-void mnuSpellCheck_Click(app::frmEditor& editor) {
-    // 1. The only guarded step.
+void mnuSpellCheck_Click(platform::RichTextBox& txtEdit, platform::MessageBoxes& messageBoxes,
+                         const ObjectFactory& createObject) {
+    // Only the creation has a report of its own: without a word processor nothing else is tried.
     std::unique_ptr<platform::AutomationObject> WordBasic;
     try {
-        WordBasic = CreateObject(editor, QStringLiteral("Word.Basic"));
+        WordBasic = CreateObject(createObject, QStringLiteral("Word.Basic"));
     } catch (const platform::Failure& failure) {
-        editor.messageBoxes().MsgBox(QStringLiteral("Error") + Str(failure.Number) +
-                                         QStringLiteral(" opening Word.") + kCrLf + failure.Description,
-                                     platform::vbOKOnly);
+        messageBoxes.MsgBox(QStringLiteral("Error") + Str(failure.Number) + QStringLiteral(" opening Word.") +
+                                kCrLf + failure.Description,
+                            platform::vbOKOnly);
         return;
     }
 
-    // 2. From here a failure closes the object and is reported; the document changes only in step 13.
+    // A later failure closes the object and is reported. The document is replaced only as the last step, so
+    // a failure on the way leaves it as it was.
     try {
-        WordBasic->FileNew();                       // 3.
-        WordBasic->Insert(editor.txtEdit().Text()); // 4.
-        WordBasic->ToolsSpelling();                 // 5.
-        WordBasic->EditSelectAll();                 // 6.
-        QString s = WordBasic->Selection();         // 7.
-        WordBasic->FileExit(2);                     // 8.
+        // A long text takes a while on its way out, through the check and back: one piece of work, its
+        // progress in the title; the pass over the text is most of it.
+        platform::LongWork work(txtEdit.widget()->window(), QStringLiteral("Checking"));
+        WordBasic->setProgress(work.part(0.05, 0.95), [&work] { work.waited(); });
+        WordBasic->FileNew();
+        WordBasic->Insert(txtEdit.Text());
+        work.step(0.05);
+        WordBasic->ToolsSpelling();
+        work.step(0.95);
+        WordBasic->EditSelectAll();
+        QString s = WordBasic->Selection();
+        WordBasic->FileExit(2);
 
-        // 9. One closing CR goes, however many there are.
+        // The scratch document's closing paragraph mark is not part of the text: one CR goes, however many
+        // end s.
         if (!s.isEmpty() && s.back() == kCR)
             s.chop(1);
 
-        // 10. Positions are 0-based and 64-bit, so a line of any length converts. Instead of cutting s after
-        // each CR, the rest of s starts at from: each line is copied once.
+        // Every CR becomes CR LF, whatever follows it. Positions are 0-based and 64-bit, so a line of any
+        // length converts; each line is copied once, from where the last CR left off.
         QString Result;
         Result.reserve(s.size() + s.count(kCR));
         qsizetype from = 0;
         qsizetype Pos = s.indexOf(kCR, from);
-        // 11. Every CR becomes CR LF, whatever follows it.
         while (Pos >= 0) {
             Result += QStringView(s).mid(from, Pos - from);
             Result += kCrLf;
             from = Pos + 1;
             Pos = s.indexOf(kCR, from);
         }
-        // 12.
         Result += QStringView(s).mid(from);
 
-        // 13. The whole document becomes the corrected plain text; its formatting is lost.
-        editor.txtEdit().setText(Result);
+        // The whole document becomes the corrected plain text; its formatting is lost.
+        txtEdit.setText(Result, work.part(0.95, 1));
     } catch (const platform::Failure& failure) {
         platform::skipOnError([&] { WordBasic->FileExit(2); });
         WordBasic.reset();
-        editor.messageBoxes().MsgBox(QStringLiteral("Error") + Str(failure.Number) +
-                                         QStringLiteral(" during the spelling check.") + kCrLf +
-                                         failure.Description,
-                                     platform::vbOKOnly);
+        messageBoxes.MsgBox(QStringLiteral("Error") + Str(failure.Number) +
+                                QStringLiteral(" during the spelling check.") + kCrLf + failure.Description,
+                            platform::vbOKOnly);
     }
-    // 14. The object is released as the command ends.
 }
 
 } // namespace spell

@@ -6,7 +6,7 @@
 
 #include "platform/richtext/LongParagraph.h"
 #include "platform/richtext/ParagraphLines.h"
-#include "platform/richtext/TextEngineAccess.h"
+#include "platform/textengine/TextEngineAccess.h"
 
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>

@@ -45,7 +45,8 @@ Scan scan(const QString& piece, int pieceFrom, int at, int ownTo, const Sought& 
 } // namespace
 
 int findForwards(const QTextDocument& document, const QString& text, int from, int limit,
-                 QTextDocument::FindFlags flags, int pieceChars) {
+                 QTextDocument::FindFlags flags, int pieceChars,
+                 const std::function<void(double done)>& between) {
     const int length = document.characterCount() - 1;
     // A block's text, where the document's find looks, never holds a paragraph separator.
     if (text.isEmpty() || text.contains(QChar::ParagraphSeparator))
@@ -78,6 +79,7 @@ int findForwards(const QTextDocument& document, const QString& text, int from, i
         scans[i] = scan(piece, ranges[i].from, ownFrom(i), ownTo(i), sought);
         pieces[i] = std::move(piece);
     };
+    const int revision = document.revision();
     int at = from;
     int found = -1;
     const auto take = [&](std::size_t i) {
@@ -88,7 +90,15 @@ int findForwards(const QTextDocument& document, const QString& text, int from, i
         pieces[i] = QString();
         found = result.match;
         at = result.next;
-        return found < 0;
+        if (found >= 0)
+            return false;
+        if (between) {
+            between(static_cast<double>(std::min(ranges[i].to, limit) - from) / (limit - from));
+            // The pieces still being read on other threads would be torn.
+            if (document.revision() != revision)
+                throw DocumentChanged();
+        }
+        return true;
     };
     // The nearest piece alone first: a match close by should not wait for threads.
     work(0);

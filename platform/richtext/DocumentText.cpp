@@ -1,9 +1,9 @@
 #include "platform/richtext/DocumentText.h"
 
+#include "platform/textengine/TextEngineAccess.h"
+
 #include <QTextDocument>
 #include <QThread>
-
-#include <private/qtextdocument_p.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -16,30 +16,39 @@
 
 namespace platform {
 
+DocumentChanged::DocumentChanged()
+    : std::logic_error("The document changed while its text was being read on other threads.") {}
+
 namespace {
 
-// Copies the raw text of [from, to) to out, straight from the document's fragments (QTextDocument offers the
-// whole text only, in one pass on one thread). It only reads the fragment tree, so several ranges may be
-// copied at once.
-void copyRawText(const QTextDocumentPrivate& d, const DocumentRange& range, QChar* out) {
-    const QString buffer = d.buffer(); // shares the document's own characters, copying none
-    auto it = d.find(range.from);
-    for (int at = it.position(); !it.atEnd() && at < range.to; ++it) {
-        const QTextFragmentData* fragment = *it;
-        const int size = static_cast<int>(fragment->size_array[0]);
-        const int from = std::max(range.from, at);
-        const int to = std::min(range.to, at + size);
-        if (to > from)
-            std::memcpy(out + (from - range.from),
-                        buffer.constData() + fragment->stringPosition + (from - at),
-                        static_cast<size_t>(to - from) * sizeof(QChar));
-        at += size;
+// Threads may read the document only while it stands still; Qt counts every change in its revision, so a
+// change made meanwhile (by a callback on this thread) shows.
+class StandingStill {
+public:
+    explicit StandingStill(const QTextDocument& document)
+        : document_(document), revision_(document.revision()) {}
+    void check() const {
+        if (document_.revision() != revision_)
+            throw DocumentChanged();
     }
+
+private:
+    const QTextDocument& document_;
+    const int revision_;
+};
+
+// Copies the raw text of [from, to) to out, straight from the document's fragments (QTextDocument offers the
+// whole text only, in one pass on one thread). It only reads, so several ranges may be copied at once.
+void copyRawText(const QTextDocument& document, const DocumentRange& range, QChar* out) {
+    textengine::forEachFragment(document, range.from, range.to, [&](int at, QStringView chars, int) {
+        std::memcpy(out + (at - range.from), chars.data(), static_cast<size_t>(chars.size()) * sizeof(QChar));
+        return true;
+    });
 }
 
-QString rawText(const QTextDocumentPrivate& d, DocumentRange range) {
+QString rawText(const QTextDocument& document, DocumentRange range) {
     QString text(range.to - range.from, Qt::Uninitialized);
-    copyRawText(d, range, text.data());
+    copyRawText(document, range, text.data());
     return text;
 }
 
@@ -72,8 +81,8 @@ std::vector<DocumentRange> piecesOf(const QTextDocument& document, int pieceChar
     return pieces;
 }
 
-QString pieceLf(const QTextDocumentPrivate& d, DocumentRange range) {
-    QString text = rawText(d, range);
+QString pieceLf(const QTextDocument& document, DocumentRange range) {
+    QString text = rawText(document, range);
     for (QChar& c : text)
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
             c = QLatin1Char('\n');
@@ -85,32 +94,28 @@ QString pieceLf(const QTextDocumentPrivate& d, DocumentRange range) {
 bool forEachTextPieceLf(const QTextDocument& document, int pieceChars,
                         const std::function<QByteArray(QString)>& convert,
                         const std::function<bool(const QByteArray&)>& take) {
-    const QTextDocumentPrivate& d = *QTextDocumentPrivate::get(&document);
     const std::vector<DocumentRange> pieces = piecesOf(document, std::max(pieceChars, 1));
     std::vector<QByteArray> converted(pieces.size());
+    const StandingStill still(document);
     return inOrderOnThreads(
-        pieces.size(), [&](std::size_t i) { converted[i] = convert(pieceLf(d, pieces[i])); },
+        pieces.size(), [&](std::size_t i) { converted[i] = convert(pieceLf(document, pieces[i])); },
         [&](std::size_t i) {
             const QByteArray bytes = std::exchange(converted[i], QByteArray());
-            return take(bytes);
+            const bool more = take(bytes);
+            still.check();
+            return more;
         });
 }
 
 namespace {
 
-void findIn(const QTextDocumentPrivate& d, QChar c, const DocumentRange& range, std::vector<int>& found) {
-    const QString buffer = d.buffer();
-    auto it = d.find(range.from);
-    for (int at = it.position(); !it.atEnd() && at < range.to; ++it) {
-        const QTextFragmentData* fragment = *it;
-        const int size = static_cast<int>(fragment->size_array[0]);
-        const int begin = std::max(range.from, at), end = std::min(range.to, at + size);
+void findIn(const QTextDocument& document, QChar c, const DocumentRange& range, std::vector<int>& found) {
+    textengine::forEachFragment(document, range.from, range.to, [&](int at, QStringView chars, int) {
         // QStringView::indexOf looks at many characters at once.
-        const QStringView chars(buffer.constData() + fragment->stringPosition + (begin - at), end - begin);
         for (qsizetype hit = chars.indexOf(c); hit >= 0; hit = chars.indexOf(c, hit + 1))
-            found.push_back(begin + static_cast<int>(hit));
-        at += size;
-    }
+            found.push_back(at + static_cast<int>(hit));
+        return true;
+    });
 }
 
 const auto takeEvery = [](std::size_t) { return true; };
@@ -118,21 +123,20 @@ const auto takeEvery = [](std::size_t) { return true; };
 } // namespace
 
 QString rawDocumentText(const QTextDocument& document, int pieceChars) {
-    const QTextDocumentPrivate& d = *QTextDocumentPrivate::get(&document);
     const std::vector<DocumentRange> pieces = piecesOf(document, std::max(pieceChars, 1));
     QString text(document.characterCount() - 1, Qt::Uninitialized);
     QChar* const out = text.data();
     inOrderOnThreads(
-        pieces.size(), [&](std::size_t i) { copyRawText(d, pieces[i], out + pieces[i].from); }, takeEvery);
+        pieces.size(), [&](std::size_t i) { copyRawText(document, pieces[i], out + pieces[i].from); },
+        takeEvery);
     return text;
 }
 
 QString rawDocumentText(const QTextDocument& document, DocumentRange range) {
-    return rawText(*QTextDocumentPrivate::get(&document), range);
+    return rawText(document, range);
 }
 
 std::vector<int> positionsOf(const QTextDocument& document, QChar c, int from, int to, int pieceChars) {
-    const QTextDocumentPrivate& d = *QTextDocumentPrivate::get(&document);
     from = std::max(from, 0);
     to = std::min(to, document.characterCount());
     pieceChars = std::max(pieceChars, 1);
@@ -141,7 +145,7 @@ std::vector<int> positionsOf(const QTextDocument& document, QChar c, int from, i
         pieces.push_back({at, at + std::min(pieceChars, to - at)});
     std::vector<std::vector<int>> found(pieces.size());
     inOrderOnThreads(
-        pieces.size(), [&](std::size_t i) { findIn(d, c, pieces[i], found[i]); }, takeEvery);
+        pieces.size(), [&](std::size_t i) { findIn(document, c, pieces[i], found[i]); }, takeEvery);
     if (found.size() == 1)
         return std::move(found.front());
     std::vector<int> all;
@@ -194,20 +198,35 @@ std::vector<DocumentRange> outwardRanges(const QTextDocument& document, int begi
 }
 
 std::int64_t firstFound(const QTextDocument& document, const std::vector<DocumentRange>& ranges,
-                        const std::function<std::int64_t(std::size_t index, QString raw)>& search) {
+                        const std::function<std::int64_t(std::size_t index, QString raw)>& search,
+                        const std::function<void(double done)>& between) {
     if (ranges.empty())
         return -1;
-    const QTextDocumentPrivate& d = *QTextDocumentPrivate::get(&document);
+    double total = 0, read = 0;
+    for (const DocumentRange& range : ranges)
+        total += range.to - range.from;
+    const auto searchedInVain = [&](std::size_t i) {
+        read += ranges[i].to - ranges[i].from;
+        if (between)
+            between(read / total);
+    };
     // The nearest range alone first: a match close by should not wait for threads to start or finish.
-    std::int64_t found = search(0, rawText(d, ranges.front()));
+    const StandingStill still(document);
+    std::int64_t found = search(0, rawText(document, ranges.front()));
     if (found >= 0 || ranges.size() == 1)
         return found;
+    searchedInVain(0);
+    still.check();
     std::vector<std::int64_t> results(ranges.size() - 1, -1);
     inOrderOnThreads(
-        results.size(), [&](std::size_t i) { results[i] = search(i + 1, rawText(d, ranges[i + 1])); },
+        results.size(), [&](std::size_t i) { results[i] = search(i + 1, rawText(document, ranges[i + 1])); },
         [&](std::size_t i) {
             found = results[i];
-            return found < 0;
+            if (found >= 0)
+                return false;
+            searchedInVain(i + 1);
+            still.check();
+            return true;
         });
     return found;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 class QTextDocument;
@@ -20,11 +21,19 @@ struct DocumentRange {
     int to = 0;
 };
 
+// Thrown where the document changed while its text was being read on other threads (by what a callback
+// did on this one): what was read may be torn, and the reading stops.
+class DocumentChanged : public std::logic_error {
+public:
+    DocumentChanged();
+};
+
 // Hands the document's text, paragraph separators and line breaks (U+2028) as LF, to convert in consecutive
 // pieces of about pieceChars characters (a surrogate pair or a CR LF never split), several pieces at once on
 // other threads; what convert returns goes to take in order, on this thread, until take returns false. Every
-// thread has finished when this returns, and nothing may change the document before then. True when take
-// accepted every piece.
+// thread has finished when this returns, and nothing may change the document before then: a change (the
+// document's revision moves) throws DocumentChanged once the threads have finished. True when take accepted
+// every piece.
 bool forEachTextPieceLf(const QTextDocument& document, int pieceChars,
                         const std::function<QByteArray(QString)>& convert,
                         const std::function<bool(const QByteArray&)>& take);
@@ -48,9 +57,11 @@ std::vector<DocumentRange> outwardRanges(const QTextDocument& document, int begi
 
 // Hands the raw text of each range, in order, to search: the first on this thread, the later ones several at
 // once on other threads. Returns the first result >= 0 in the ranges' order, or -1 when none gave one.
+// between runs on this thread after each range that gave none, with the share of the ranges' text read.
 // Nothing may change the document before this returns.
 std::int64_t firstFound(const QTextDocument& document, const std::vector<DocumentRange>& ranges,
-                        const std::function<std::int64_t(std::size_t index, QString raw)>& search);
+                        const std::function<std::int64_t(std::size_t index, QString raw)>& search,
+                        const std::function<void(double done)>& between = {});
 
 // Runs work(i) for every i below count, several at once on other threads (a single one on this thread),
 // and take(i) on this thread in order, each once work(i) has finished, until take returns false; no later

@@ -5,8 +5,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <private/qtextdocument_p.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -124,8 +122,8 @@ LongParagraph::LongParagraph(const QTextBlock& block) : block_(block), length_(b
 
 LongParagraph::~LongParagraph() = default;
 
-const QTextDocumentPrivate* LongParagraph::document() const {
-    return QTextDocumentPrivate::get(block_);
+const QTextDocument& LongParagraph::document() const {
+    return *block_.document();
 }
 
 void LongParagraph::setBlock(const QTextBlock& block) {
@@ -152,22 +150,14 @@ void LongParagraph::invalidateAll() {
 
 LongParagraph::Text LongParagraph::textOf(int from, int to) const {
     Text text;
-    const QTextDocumentPrivate* d = document();
     const int base = block_.position();
-    const QString buffer = d->buffer();
     text.chars.reserve(to - from);
-    auto it = d->find(base + from);
-    for (int at = it.position(); !it.atEnd() && at < base + to; ++it) {
-        const QTextFragmentData* fragment = *it;
-        const int size = static_cast<int>(fragment->size_array[0]);
-        const int a = std::max(base + from, at), b = std::min(base + to, at + size);
-        if (b > a) {
-            if (text.runs.empty() || text.runs.back().second != fragment->format)
-                text.runs.emplace_back(static_cast<int>(text.chars.size()), fragment->format);
-            text.chars.append(buffer.constData() + fragment->stringPosition + (a - at), b - a);
-        }
-        at += size;
-    }
+    textengine::forEachFragment(document(), base + from, base + to, [&](int, QStringView chars, int format) {
+        if (text.runs.empty() || text.runs.back().second != format)
+            text.runs.emplace_back(static_cast<int>(text.chars.size()), format);
+        text.chars.append(chars);
+        return true;
+    });
     return text;
 }
 
@@ -175,14 +165,13 @@ std::unique_ptr<QTextLayout> LongParagraph::standaloneLayout(int from, int to) c
     const Text text = textOf(from, to);
     auto layout = std::make_unique<QTextLayout>(text.chars, setup_.font, setup_.device);
     QList<QTextLayout::FormatRange> formats;
-    const QTextFormatCollection* collection = document()->formatCollection();
     for (size_t r = 0; r < text.runs.size(); ++r) {
         QTextLayout::FormatRange range;
         range.start = text.runs[r].first;
         range.length =
             (r + 1 < text.runs.size() ? text.runs[r + 1].first : static_cast<int>(text.chars.size())) -
             range.start;
-        range.format = collection->charFormat(text.runs[r].second);
+        range.format = textengine::charFormat(document(), text.runs[r].second);
         formats.append(range);
     }
     layout->setFormats(formats);
@@ -192,37 +181,16 @@ std::unique_ptr<QTextLayout> LongParagraph::standaloneLayout(int from, int to) c
 
 // The start of the run of one format that holds position: Qt counts its items afresh from there.
 int LongParagraph::formatRunStart(int position) const {
-    const QTextDocumentPrivate* d = document();
     const int base = block_.position();
-    auto it = d->find(base + position);
-    if (it.atEnd())
-        return position;
-    const int format = it->format;
-    int start = it.position();
-    for (int steps = 0; start > base && steps < 4096; ++steps) {
-        auto previous = it;
-        --previous;
-        if (previous.atEnd() || previous->format != format)
-            break;
-        it = previous;
-        start = it.position();
-    }
-    return std::max(start, base) - base;
+    return textengine::formatStretchStart(document(), base + position, base, 4096) - base;
 }
 
 void LongParagraph::scanIrregular(int from, int to) {
     // Straight from the document's fragments: the text is not copied.
     std::vector<std::pair<int, int>> found;
-    const QTextDocumentPrivate* d = document();
     const int base = block_.position();
-    const QString buffer = d->buffer();
-    auto it = d->find(base + from);
-    for (int at = it.position(); !it.atEnd() && at < base + to; ++it) {
-        const QTextFragmentData* fragment = *it;
-        const int size = static_cast<int>(fragment->size_array[0]);
-        const int a = std::max(base + from, at), b = std::min(base + to, at + size);
-        const QChar* chars = buffer.constData() + fragment->stringPosition + (a - at);
-        const int n = b - a;
+    textengine::forEachFragment(document(), base + from, base + to, [&](int a, QStringView chars, int) {
+        const int n = static_cast<int>(chars.size());
         for (int i = 0; i < n; ++i) {
             const char16_t u = chars[i].unicode();
             if (u >= 0x20 && u < 0x7F)
@@ -242,8 +210,8 @@ void LongParagraph::scanIrregular(int from, int to) {
             }
             i += width - 1;
         }
-        at += size;
-    }
+        return true;
+    });
     if (irregular_.empty() || irregular_.back().second <= from) {
         irregular_.insert(irregular_.end(), found.begin(), found.end());
         return;
@@ -576,20 +544,14 @@ int LongParagraph::buildPiece(Piece& piece, int end, int softEnd) {
         doc->setDocumentLayout(none);
         doc->setDefaultFont(setup_.font);
         {
-            QTextDocumentPrivate* d = QTextDocumentPrivate::get(doc.get());
-            QTextFormatCollection* collection = d->formatCollection();
-            const QTextFormatCollection* source = document()->formatCollection();
+            std::vector<textengine::FormatRun> runs;
+            runs.reserve(text.runs.size());
+            for (const auto& [start, format] : text.runs)
+                runs.push_back(
+                    {start, textengine::formatIndex(*doc, textengine::charFormat(document(), format))});
             QTextCursor cursor(doc.get());
             cursor.beginEditBlock();
-            int at = 0;
-            for (size_t r = 0; r < text.runs.size(); ++r) {
-                const int from = text.runs[r].first;
-                const int to =
-                    r + 1 < text.runs.size() ? text.runs[r + 1].first : static_cast<int>(text.chars.size());
-                d->insert(at, QString::fromRawData(text.chars.constData() + from, to - from),
-                          collection->indexForFormat(source->charFormat(text.runs[r].second)));
-                at += to - from;
-            }
+            textengine::insertRuns(*doc, 0, text.chars, runs);
             cursor.endEditBlock();
         }
         QTextLayout* layout = doc->firstBlock().layout();

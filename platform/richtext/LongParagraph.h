@@ -16,7 +16,7 @@
 // end at once, so that the next piece's start is known to be a line start still.
 
 #include "platform/richtext/ParagraphLines.h"
-#include "platform/richtext/TextEngineAccess.h"
+#include "platform/textengine/TextEngineAccess.h"
 
 #include <QFont>
 #include <QTextBlock>
@@ -29,7 +29,6 @@
 
 class QPaintDevice;
 class QTextDocument;
-class QTextDocumentPrivate;
 
 namespace platform {
 
@@ -120,7 +119,7 @@ private:
     struct Text;
     class Walker;
 
-    const QTextDocumentPrivate* document() const;
+    const QTextDocument& document() const;
     Text textOf(int from, int to) const;
     std::unique_ptr<QTextLayout> standaloneLayout(int from, int to) const;
     int syncAtOrAfter(int position);

@@ -3,9 +3,10 @@
 #include "platform/richtext/BlockLayout.h"
 #include "platform/richtext/DocumentFind.h"
 #include "platform/richtext/DocumentText.h"
-#include "platform/runtime/Failure.h"
-#include "platform/richtext/LineEnds.h"
+#include "platform/richtext/PrintLayout.h"
 #include "platform/richtext/TextPositions.h"
+#include "platform/runtime/Failure.h"
+#include "platform/runtime/LineEnds.h"
 #include "platform/runtime/Twips.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -45,7 +46,7 @@ QString fromDocumentText(QString text, qsizetype lineEnds = -1, bool lineBreaks 
 }
 
 void invalidValue() {
-    throw Failure(kInvalidProperty, QStringLiteral("Invalid property value"));
+    throw Failure(kInvalidProperty);
 }
 } // namespace
 
@@ -84,15 +85,6 @@ private:
 
     RichTextBox* owner_;
 };
-
-OleColor toOleColor(const QColor& color) {
-    return static_cast<OleColor>(color.red()) | (static_cast<OleColor>(color.green()) << 8) |
-           (static_cast<OleColor>(color.blue()) << 16);
-}
-
-QColor fromOleColor(OleColor color) {
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 RichTextBox::RichTextBox(QWidget* parent)
     : view_(new EditorView(this, parent)), positions_(std::make_unique<TextPositions>(view_->document())) {
@@ -140,7 +132,8 @@ bool RichTextBox::TextLfPieces(const std::function<QByteArray(QString)>& convert
 }
 
 std::int64_t RichTextBox::SearchText(std::int64_t from, bool down, std::int64_t overlap,
-                                     const TextPieceSearch& search) const {
+                                     const TextPieceSearch& search,
+                                     const std::function<void(double done)>& between) const {
     const QTextDocument& doc = *document();
     const int length = doc.characterCount() - 1;
     // A line end is two characters of Text but one of the document, so as many document characters (and one
@@ -159,15 +152,33 @@ std::int64_t RichTextBox::SearchText(std::int64_t from, bool down, std::int64_t 
         lineEnds.push_back(toTextPosition(range.to) - starts.back() - (range.to - range.from));
     }
     const bool lineBreaks = positions_->lineBreakCount() > 0;
-    return firstFound(doc, ranges, [&](std::size_t i, QString raw) {
-        return search(fromDocumentText(std::move(raw), lineEnds[i], lineBreaks), starts[i]);
-    });
+    return firstFound(
+        doc, ranges,
+        [&](std::size_t i, QString raw) {
+            return search(fromDocumentText(std::move(raw), lineEnds[i], lineBreaks), starts[i]);
+        },
+        between);
 }
 
 void RichTextBox::setText(const QString& text) {
     document()->setPlainText(toDocumentText(text));
     applyWrap();
     showFromStart();
+}
+
+void RichTextBox::setText(const QString& text, const std::function<void(double done)>& between) {
+    qsizetype from = 0;
+    setTextInPieces(
+        [&] {
+            qsizetype to = std::min<qsizetype>(from + kPieceChars, text.size());
+            // A surrogate pair stays whole.
+            if (to < text.size() && text.at(to - 1).isHighSurrogate())
+                ++to;
+            const QString piece = text.mid(from, to - from);
+            from = to;
+            return piece;
+        },
+        [&] { between(static_cast<double>(from) / static_cast<double>(text.size())); });
 }
 
 void RichTextBox::setTextInPieces(const std::function<QString()>& next,
@@ -595,7 +606,8 @@ void RichTextBox::setVisible(bool visible) {
     view_->setVisible(visible);
 }
 
-std::int64_t RichTextBox::Find(const QString& text, int options) {
+std::int64_t RichTextBox::Find(const QString& text, int options,
+                               const std::function<void(double done)>& between) {
     QTextDocument::FindFlags flags;
     if (options & rtfWholeWord)
         flags |= QTextDocument::FindWholeWords;
@@ -606,7 +618,7 @@ std::int64_t RichTextBox::Find(const QString& text, int options) {
     const int from = inSelection ? selection.selectionStart() : 0;
     const int to = inSelection ? selection.selectionEnd() : document()->characterCount() - 1;
     // The document's own find, read no further than the selection, or than the match.
-    const int at = findForwards(*document(), text, from, to, flags, kPieceChars);
+    const int at = findForwards(*document(), text, from, to, flags, kPieceChars, between);
     if (at < 0)
         return -1;
     if (!(options & rtfNoHighlight)) {

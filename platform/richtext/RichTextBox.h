@@ -4,6 +4,7 @@
 // characters of Text one to one, and Text ends every line with CR LF, so a line end counts two.
 
 #include "platform/runtime/DeviceContext.h"
+#include "platform/runtime/OleColor.h"
 
 #include <QColor>
 #include <QPointer>
@@ -24,12 +25,9 @@ class QWidget;
 namespace platform {
 
 class EditorView;
+class PrintLayout;
+struct PartPrinting;
 class TextPositions;
-
-// A colour as the platform passes it: 0x00BBGGRR, so 255 is pure red.
-using OleColor = std::uint32_t;
-OleColor toOleColor(const QColor& color);
-QColor fromOleColor(OleColor color);
 
 // A style flag of the selection: true, false, or empty (Null) where the selection is mixed.
 using Tristate = std::optional<bool>;
@@ -73,6 +71,8 @@ public:
     // let go once the document holds it, so a large text never lies in memory twice. between runs after
     // each piece, the document whole and shown from its start, as a place to repaint.
     void setTextInPieces(const std::function<QString()>& next, const std::function<void()>& between = {});
+    // setText that goes in a piece at a time, between after each with the share that is in.
+    void setText(const QString& text, const std::function<void(double done)>& between);
     // The text with every line end a single LF, as a file with LF line ends holds it, in consecutive
     // pieces: each is converted on one of several threads at once and taken in order on this one, so that
     // a large text can go to a file while the rest is still being read (see forEachTextPieceLf). True
@@ -85,10 +85,11 @@ public:
     // position or -1. Down, the pieces cover [from, TextLength); up, [0, from), from the end. Each overlaps
     // the one before by at least `overlap` characters, so a match no longer than that lies whole in one of
     // them; several are searched at once on other threads. Returns the first result >= 0 in reading order
-    // (the piece nearest to from first), or -1.
+    // (the piece nearest to from first), or -1. between runs on this thread after each piece searched in
+    // vain, with the share of the text read, as a place to repaint; nothing it does may change the text.
     using TextPieceSearch = std::function<std::int64_t(const QString& piece, std::int64_t pieceStart)>;
-    std::int64_t SearchText(std::int64_t from, bool down, std::int64_t overlap,
-                            const TextPieceSearch& search) const;
+    std::int64_t SearchText(std::int64_t from, bool down, std::int64_t overlap, const TextPieceSearch& search,
+                            const std::function<void(double done)>& between = {}) const;
 
     std::int64_t SelStart() const;
     void setSelStart(std::int64_t start);
@@ -140,8 +141,9 @@ public:
     void setVisible(bool visible);
 
     // With start and end omitted: searches the selection if there is one, else the whole text; selects the
-    // match (unless rtfNoHighlight) and returns its index, or -1.
-    std::int64_t Find(const QString& text, int options = 0);
+    // match (unless rtfNoHighlight) and returns its index, or -1. between as for SearchText.
+    std::int64_t Find(const QString& text, int options = 0,
+                      const std::function<void(double done)>& between = {});
     // 0-based line of Text (CR LF separated) that holds the character at index.
     std::int64_t GetLineFromChar(std::int64_t index) const;
     void SetFocus();
@@ -151,8 +153,9 @@ public:
 
     // The whole document as RTF, and loading a file read as RTF (type 0), which leaves the caret at the start
     // with the view at the top. Failing loads change nothing.
-    QByteArray TextRTF() const;
-    void LoadFile(const QString& path, int type = 0);
+    // between, where given, gets the share of the work done now and then, as a place to repaint.
+    QByteArray TextRTF(const std::function<void(double done)>& between = {}) const;
+    void LoadFile(const QString& path, int type = 0, const std::function<void(double done)>& between = {});
 
     // Raised for each typed character; setting keyAscii to 0 swallows it.
     std::function<void(int& keyAscii)> KeyPress;
@@ -189,15 +192,18 @@ public:
     // length when all did), counted as Text counts; cpMax is taken as -1. The laid-out copy of the document
     // is kept from one call to the next; FormatRange(false, nullptr) releases it.
     std::int64_t FormatRange(bool render, const FORMATRANGE* record);
+    // The whole text's pages as FormatRange(true, record) gives them one after the other (record.chrg.cpMin
+    // must be 0), drawn by several threads at once, each part on a device of its own; returns the number of
+    // parts, or 0 where nothing was drawn and the text is to be printed page by page (see printInParts).
+    int FormatPages(const FORMATRANGE& record, const PartPrinting& printing);
 
 private:
-    class PrintLayout;
     void applyTargetWrap();
     void endTargetLayout();
 
     HDC targetDevice_;
     std::optional<int> targetLineWidth_;
-    std::shared_ptr<PrintLayout> printLayout_;
+    std::unique_ptr<PrintLayout> printLayout_;
 };
 
 } // namespace platform

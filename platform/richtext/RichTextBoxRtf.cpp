@@ -1,8 +1,8 @@
 #include "platform/richtext/RichTextBox.h"
 
-#include "platform/runtime/Failure.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/runtime/Failure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,17 +10,13 @@
 
 namespace platform {
 
-namespace {
-constexpr int kInvalidFileFormat = 321;
+QByteArray RichTextBox::TextRTF(const std::function<void(double done)>& between) const {
+    return rtf::writeDocument(*document(), document()->defaultFont(), between);
 }
 
-QByteArray RichTextBox::TextRTF() const {
-    return rtf::writeDocument(*document(), document()->defaultFont());
-}
-
-void RichTextBox::LoadFile(const QString& path, int type) {
+void RichTextBox::LoadFile(const QString& path, int type, const std::function<void(double done)>& between) {
     if (type != 0)
-        throw Failure(kInvalidProperty, QStringLiteral("Invalid property value"));
+        throw Failure(kInvalidProperty);
     // Only plain files: a pipe or a device could keep the read waiting forever.
     if (!QFileInfo(path).isFile())
         throw Failure(kFileNotFound, QStringLiteral("File not found: ") + path);
@@ -32,8 +28,8 @@ void RichTextBox::LoadFile(const QString& path, int type) {
         throw Failure(kPathFileAccess, file.errorString());
     // Checked before the document is touched, so that a file that is not RTF changes nothing.
     if (!rtf::isRtf(data))
-        throw Failure(kInvalidFileFormat, QStringLiteral("Invalid file format"));
-    const rtf::ReadResult result = rtf::readDocument(data, *document());
+        throw Failure(kInvalidFileFormat);
+    const rtf::ReadResult result = rtf::readDocument(data, *document(), between);
     if (!result.ok)
         throw Failure(kInvalidFileFormat, result.error);
     applyWrap();

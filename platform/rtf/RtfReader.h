@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QTextDocument;
 
 namespace platform::rtf {
@@ -24,7 +26,9 @@ bool isRtf(const QByteArray& data);
 // images, styles, headers, fields' instructions) is dropped and its text, where it has some, kept. Data that
 // does not begin with
 // "{\rtf" fails and leaves the document untouched; everything else loads what is there, however broken.
-// The document's undo history is cleared.
-ReadResult readDocument(const QByteArray& data, QTextDocument& doc);
+// The document's undo history is cleared. between, where given, gets the share of the work done now and then
+// (as a place to repaint; nothing it does may change the document).
+ReadResult readDocument(const QByteArray& data, QTextDocument& doc,
+                        const std::function<void(double done)>& between = {});
 
 } // namespace platform::rtf

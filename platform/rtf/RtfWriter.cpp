@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <vector>
@@ -62,12 +63,14 @@ const char* alignmentWord(Qt::Alignment alignment) {
 
 class Writer {
 public:
-    Writer(const QTextDocument& doc, const QFont& baseFont) : doc_(doc), base_(baseFont) {}
+    Writer(const QTextDocument& doc, const QFont& baseFont, const std::function<void(double done)>& between)
+        : doc_(doc), base_(baseFont), between_(between) {}
 
     QByteArray write() {
         // The tables come first in the file, so a first pass meets every font and colour in document order.
         fontIndex(base_.family());
         for (QTextBlock block = doc_.begin(); block.isValid(); block = block.next()) {
+            report(block, 0, 0.1);
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 styleOf(it.fragment().charFormat(), it.fragment().charFormatIndex());
             if (block.length() <= 1)
@@ -81,6 +84,14 @@ public:
     }
 
 private:
+    // Now and then, at a paragraph of the pass that is [from, to] of the whole.
+    void report(const QTextBlock& block, double from, double to) {
+        if (!between_ || block.position() < nextReport_)
+            return;
+        nextReport_ = block.position() + (1 << 20);
+        between_(from + (to - from) * block.position() / std::max(1, doc_.characterCount()));
+    }
+
     int fontIndex(const QString& family) {
         auto it = fontIndexes_.constFind(family);
         if (it != fontIndexes_.constEnd())
@@ -166,7 +177,9 @@ private:
     void writeBody() {
         bool first = true;
         const char* alignment = nullptr;
+        nextReport_ = 0;
         for (QTextBlock block = doc_.begin(); block.isValid(); block = block.next()) {
+            report(block, 0.1, 1);
             const char* a = alignmentWord(block.blockFormat().alignment());
             if (first || qstrcmp(a, alignment) != 0) {
                 word("\\pard");
@@ -299,6 +312,8 @@ private:
 
     const QTextDocument& doc_;
     const QFont& base_;
+    const std::function<void(double done)>& between_;
+    int nextReport_ = 0;
     QByteArray out_;
     bool needDelimiter_ = false;
     RunStyle current_; // what a reader assumes before the first run
@@ -311,8 +326,9 @@ private:
 
 } // namespace
 
-QByteArray writeDocument(const QTextDocument& doc, const QFont& baseFont) {
-    return Writer(doc, baseFont).write();
+QByteArray writeDocument(const QTextDocument& doc, const QFont& baseFont,
+                         const std::function<void(double done)>& between) {
+    return Writer(doc, baseFont, between).write();
 }
 
 } // namespace platform::rtf

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 class QFont;
 class QTextDocument;
 
@@ -11,7 +13,9 @@ namespace platform::rtf {
 // size, bold, italic, underline, strikethrough and colour, each paragraph's alignment, and every character
 // (non-ASCII as \uN with a Windows-1252 fallback, or '?'). A run without a font, size or style of its own
 // takes baseFont's. Every paragraph, the last included, ends with \par. The same document always gives the
-// same bytes.
-QByteArray writeDocument(const QTextDocument& doc, const QFont& baseFont);
+// same bytes. between, where given, gets the share of the document written now and then (as a place to
+// repaint; nothing it does may change the document).
+QByteArray writeDocument(const QTextDocument& doc, const QFont& baseFont,
+                         const std::function<void(double done)>& between = {});
 
 } // namespace platform::rtf

@@ -1,18 +1,15 @@
 #pragma once
 
-// Automation objects created by their ProgID and called by name, as the form engine offers them. The only
-// one the program creates is "Word.Basic", which on this platform is a spelling service over Enchant.
+// Automation objects, called by name as the form engine offers them; the services that make them say which
+// can be created.
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
-
-class MessageBoxPresenter;
-class SpellingPresenter;
 
 // The calls of the word processor's WordBasic object that the spell check makes. A call that the object
 // refuses raises a Failure.
@@ -31,19 +28,14 @@ public:
     virtual QString Selection() = 0;
     // Closes the scratch document; 2 closes it without saving.
     virtual void FileExit(std::int16_t saveOption) = 0;
-};
 
-// What a created object needs from the program: the presenters of its dialogs and message boxes.
-struct AutomationEnvironment {
-    std::shared_ptr<SpellingPresenter> spellingDialogs;
-    std::shared_ptr<MessageBoxPresenter> messageBoxes;
-    // Dictionary languages to try, in order; empty: the locale's language, then English (US).
-    QStringList languages;
+    // Not a call of the word processor's: where the object tells how far a long call has come. step gets
+    // the share of ToolsSpelling's pass that is behind, from 0 to 1; waited follows each of its dialogs,
+    // whose time is the user's and not the work's. An object without long work ignores them.
+    virtual void setProgress(std::function<void(double done)> step, std::function<void()> waited) {
+        (void)step;
+        (void)waited;
+    }
 };
-
-// Creates the object registered under progId (compared without regard to case). Raises Failure 429 where it
-// cannot be created; its description says what is missing.
-std::unique_ptr<AutomationObject> CreateObject(const QString& progId,
-                                               const AutomationEnvironment& environment);
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #include "platform/runtime/Clipboard.h"
 
 #include "platform/runtime/Failure.h"
-#include "platform/richtext/LineEnds.h"
+#include "platform/runtime/LineEnds.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,13 +10,12 @@
 namespace platform {
 
 namespace {
-constexpr int kCannotOpenClipboard = 521;
 
 QClipboard& systemClipboard() {
     QClipboard* clipboard =
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
     if (!clipboard)
-        throw Failure(kCannotOpenClipboard, QStringLiteral("Can't open Clipboard"));
+        throw Failure(kCannotOpenClipboard);
     return *clipboard;
 }
 } // namespace

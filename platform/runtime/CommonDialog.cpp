@@ -17,7 +17,7 @@ CommonDialog::CommonDialog(std::shared_ptr<DialogPresenter> presenter) : present
 bool CommonDialog::show(DialogKind kind) {
     const bool accepted = presenter_ && presenter_->present(kind, *this);
     if (!accepted && CancelError)
-        throw Failure(kCancelError, QStringLiteral("Cancel was selected."));
+        throw Failure(kCancelError);
     return accepted;
 }
 

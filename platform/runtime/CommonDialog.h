@@ -3,7 +3,7 @@
 // The one shared dialog object behind every file, font and colour dialog. Its properties keep their last
 // value from one use to the next, whichever command set them. Showing goes through a presenter.
 
-#include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/OleColor.h"
 
 #include <QString>
 #include <QStringList>

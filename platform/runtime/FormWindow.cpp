@@ -152,7 +152,7 @@ void FormWindow::setWindowState(int state) {
         w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
         break;
     default:
-        throw Failure(kInvalidProperty, QStringLiteral("Invalid property value"));
+        throw Failure(kInvalidProperty);
     }
 }
 

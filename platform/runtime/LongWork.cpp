@@ -67,6 +67,15 @@ LongWork::~LongWork() {
         window_->setWindowTitle(ownTitle_);
 }
 
+std::function<void(double)> LongWork::part(double from, double to) {
+    return [this, from, to](double done) { step(from + (to - from) * std::clamp(done, 0.0, 1.0)); };
+}
+
+void LongWork::waited() {
+    clock_.restart();
+    lastRepaint_ = -1;
+}
+
 void LongWork::step(double done) {
     const Timing timing = currentTiming();
     const qint64 elapsed = clock_.elapsed();

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -22,6 +24,11 @@ public:
 
     // done: how much of the work is behind, from 0 to 1. Cheap enough to call often.
     void step(double done);
+    // One share of the work, [from, to] of the whole, stepped by its own progress from 0 to 1.
+    std::function<void(double done)> part(double from, double to);
+    // The user has answered a dialog: the time that took is not the work's, so the half second starts
+    // again (a title already shown stays until the next step).
+    void waited();
 
     struct Timing {
         int repaintAfterMs = 100; // before this the work has not yet started to keep anyone waiting

@@ -84,6 +84,7 @@ private:
             else if (!first && item->text().contains(kRightJustifyMark))
                 first = item;
         }
+        measureMarkWithoutFallback(first != nullptr);
         if (!first) {
             if (marker)
                 bar_->removeAction(marker);
@@ -102,8 +103,23 @@ private:
         placing_ = false;
     }
 
+    // No font has a glyph for the mark, so measuring a caption that holds it would make a merging font
+    // look for one in every installed font, each time the bar lays out its items: longer than building the
+    // whole bar. The captions are the program's own and need no font but the bar's, so the bar does without
+    // merging while it holds a mark; its menus (windows of their own) keep their fonts.
+    void measureMarkWithoutFallback(bool marked) {
+        if (marked == unmerged_)
+            return;
+        unmerged_ = marked;
+        QFont font; // only the strategy is set here; the rest still comes from the window and the application
+        if (marked)
+            font.setStyleStrategy(QFont::NoFontMerging);
+        bar_->setFont(font);
+    }
+
     QMenuBar* bar_;
     bool placing_ = false;
+    bool unmerged_ = false;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/CupsQueue.h"
 #include "platform/runtime/Failure.h"
+#include "platform/runtime/PdfMerge.h"
 #include "platform/runtime/Twips.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -21,11 +23,11 @@ namespace platform {
 
 namespace {
 [[noreturn]] void printerError() {
-    throw Failure(kPrinterError, QStringLiteral("Printer error"));
+    throw Failure(kPrinterError);
 }
 
 [[noreturn]] void invalidScale() {
-    throw Failure(kInvalidProperty, QStringLiteral("Invalid property value"));
+    throw Failure(kInvalidProperty);
 }
 
 QString environmentText(const char* name) {
@@ -58,6 +60,12 @@ struct Printer::Device {
     int page = 0;
     double currentY = 0; // device pixels from the printable area's top
     HDC pageContext;
+    int parts = 0; // part files made for this document
+
+    void removeParts() const {
+        for (int index = 0; index < parts; ++index)
+            QFile::remove(spoolFile + QStringLiteral(".part%1").arg(index));
+    }
 
     bool printing() const { return painter && painter->isActive(); }
 };
@@ -90,6 +98,7 @@ Printer::~Printer() {
     if (device_ && device_->printing()) {
         device_->painter->end();
         QFile::remove(device_->spoolFile);
+        device_->removeParts();
     }
 }
 
@@ -106,7 +115,7 @@ Printer::Device& Printer::device() {
     } else {
         device->queue = findCupsQueue(target_.printerName);
         if (!device->queue)
-            throw Failure(kDeviceUnavailable, QStringLiteral("Device unavailable"));
+            throw Failure(kDeviceUnavailable);
         // The pages are laid out on the queue's default media, with its printable area where the queue says.
         device->printer = pdfPrinter(device->queue->paper, device->queue->unprintableTwips);
         device->driverName = kCupsDriver;
@@ -137,6 +146,7 @@ void Printer::beginDocument() {
     d.page = 1;
     d.currentY = 0;
     d.pageContext.reset();
+    d.parts = 0;
 }
 
 void Printer::Print(const QString& text) {
@@ -146,6 +156,45 @@ void Printer::Print(const QString& text) {
     const QFontMetricsF metrics(d.painter->font(), d.printer.get());
     d.painter->drawText(QPointF(0, d.currentY + metrics.ascent()), text);
     d.currentY += metrics.height();
+}
+
+void Printer::printFirstLine(QPainter& painter, QPrinter& device, const QString& text) {
+    const QFontMetricsF metrics(painter.font(), &device);
+    painter.drawText(QPointF(0, metrics.ascent()), text);
+}
+
+QString Printer::partFile(int index) const {
+    return device_->spoolFile + QStringLiteral(".part%1").arg(index);
+}
+
+std::unique_ptr<QPrinter> Printer::partDevice(int index) {
+    if (!Printing())
+        beginDocument();
+    Device& d = *device_;
+    auto part = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    part->setOutputFormat(QPrinter::PdfFormat);
+    if (part->resolution() != d.printer->resolution() || !part->setPageLayout(d.printer->pageLayout()))
+        printerError();
+    part->setOutputFileName(partFile(index));
+    d.parts = std::max(d.parts, index + 1);
+    return part;
+}
+
+void Printer::EndDocWithParts(int count) {
+    if (!Printing())
+        beginDocument();
+    const std::shared_ptr<Device> d = std::move(device_);
+    d->painter->end();
+    QStringList files;
+    for (int index = 0; index < count; ++index)
+        files << d->spoolFile + QStringLiteral(".part%1").arg(index);
+    const bool merged = mergePdfFiles(files, d->spoolFile);
+    d->removeParts();
+    if (!merged) {
+        QFile::remove(d->spoolFile);
+        printerError();
+    }
+    deliver(d);
 }
 
 void Printer::setScaleMode(int mode) {
@@ -238,6 +287,11 @@ void Printer::EndDoc() {
         return;
     const std::shared_ptr<Device> d = std::move(device_);
     d->painter->end();
+    d->removeParts();
+    deliver(d);
+}
+
+void Printer::deliver(const std::shared_ptr<Device>& d) {
     bool delivered = false;
     if (d->queue) {
         delivered = printPdfFile(*d->queue, d->spoolFile, QStringLiteral("Zendry"));
@@ -259,6 +313,7 @@ void Printer::KillDoc() {
     const std::shared_ptr<Device> d = std::move(device_);
     d->painter->end();
     QFile::remove(d->spoolFile);
+    d->removeParts();
 }
 
 bool Printer::Printing() const {

@@ -13,9 +13,10 @@
 
 #include <memory>
 
-namespace platform {
+class QPainter;
+class QPrinter;
 
-constexpr int kPrinterError = 482;
+namespace platform {
 
 // Scale modes the printer object converts between.
 enum ScaleModeCode : int { vbTwips = 1, vbPixels = 3 };
@@ -54,6 +55,16 @@ public:
     void EndDoc();
     void KillDoc();
 
+    // ---- Pages drawn on other threads, several parts of a document at once
+    // A device for part index of the current document (begun first where none is): the same paper,
+    // printable area and resolution, writing a file of its own. Raises a Failure where there is no printer.
+    std::unique_ptr<QPrinter> partDevice(int index);
+    // Prints text as Print does at the top of a fresh page of such a device.
+    static void printFirstLine(QPainter& painter, QPrinter& device, const QString& text);
+    // Ends the document as EndDoc does, with the pages of parts 0 to count - 1, in order, in place of the
+    // pages drawn here; the part files go. Raises a Failure where a part cannot be read.
+    void EndDocWithParts(int count);
+
     // Whether a document is begun, and the number of its current page (0 when none).
     bool Printing() const;
     int Page() const;
@@ -64,6 +75,8 @@ private:
 
     Device& device();
     void beginDocument();
+    QString partFile(int index) const;
+    void deliver(const std::shared_ptr<Device>& device);
     double toTwips(double value, int scale, double resolution) const;
     double fromTwips(double twips, int scale, double resolution) const;
 

@@ -10,9 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kTypeMismatch = 13;
-constexpr int kOverflow = 6;
-
 // Spaces around a number are no part of it. A number the program wrote is plain, so the plain form is tried
 // after the locale's.
 std::optional<double> numberOf(const QString& text, const QLocale& locale) {
@@ -27,7 +24,7 @@ std::optional<double> numberOf(const QString& text, const QLocale& locale) {
 }
 
 [[noreturn]] void typeMismatch() {
-    throw Failure(kTypeMismatch, QStringLiteral("Type mismatch"));
+    throw Failure(kTypeMismatch);
 }
 
 } // namespace
@@ -52,7 +49,7 @@ std::int32_t Int32FromText(const QString& text, const QLocale& locale) {
     const double rounded = std::nearbyint(*number);
     if (rounded < std::numeric_limits<std::int32_t>::min() ||
         rounded > std::numeric_limits<std::int32_t>::max())
-        throw Failure(kOverflow, QStringLiteral("Overflow"));
+        throw Failure(kOverflow);
     return static_cast<std::int32_t>(rounded);
 }
 

@@ -16,6 +16,8 @@ namespace platform {
 namespace {
 // How much of a long sentence the dialog shows on each side of the word.
 constexpr qsizetype kContextReach = 160;
+// How many characters are checked between two reports of the progress.
+constexpr qsizetype kStepChars = 1 << 16;
 
 bool isCheckable(QStringView segment) {
     bool letter = false;
@@ -88,15 +90,21 @@ void describeContext(const QString& original, const CorrectedText& corrected, qs
 }
 } // namespace
 
-bool CheckSpelling(QString& text, SpellDictionary& dictionary, SpellingPresenter& presenter) {
+bool CheckSpelling(QString& text, SpellDictionary& dictionary, SpellingPresenter& presenter,
+                   const std::function<void(double done)>& step, const std::function<void()>& waited) {
     const QString original = text;
     CorrectedText corrected(original);
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, original);
     std::optional<QTextBoundaryFinder> sentences;
     QHash<QString, QString> changeAll;
+    qsizetype nextStep = kStepChars;
 
     for (qsizetype start = 0, end = words.toNextBoundary(); end >= 0;
          start = end, end = words.toNextBoundary()) {
+        if (step && start >= nextStep) {
+            step(static_cast<double>(start) / static_cast<double>(original.size()));
+            nextStep = start + kStepChars;
+        }
         const QStringView segment = QStringView(original).mid(start, end - start);
         if (!isCheckable(segment))
             continue;
@@ -118,6 +126,8 @@ bool CheckSpelling(QString& text, SpellDictionary& dictionary, SpellingPresenter
         describeContext(original, corrected, start, end, *sentences, question);
 
         const SpellingAnswer answer = presenter.present(question);
+        if (waited)
+            waited();
         switch (answer.action) {
         case SpellingAction::ChangeAll:
             changeAll.insert(word, answer.replacement);

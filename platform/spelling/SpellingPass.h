@@ -5,12 +5,17 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 class SpellDictionary;
 class SpellingPresenter;
 
-// Returns false where the user cancelled; the text then keeps the corrections made until then.
-bool CheckSpelling(QString& text, SpellDictionary& dictionary, SpellingPresenter& presenter);
+// Returns false where the user cancelled; the text then keeps the corrections made until then. step, where
+// given, gets the share of the text checked now and then; waited follows each answer of the user's.
+bool CheckSpelling(QString& text, SpellDictionary& dictionary, SpellingPresenter& presenter,
+                   const std::function<void(double done)>& step = {},
+                   const std::function<void()>& waited = {});
 
 } // namespace platform

@@ -9,12 +9,6 @@
 
 namespace platform {
 
-namespace {
-constexpr int kNoDocument = 4248;
-constexpr int kServiceClosed = 462;
-constexpr int kInvalidCall = 5;
-} // namespace
-
 SpellingService::SpellingService(std::unique_ptr<SpellDictionary> dictionary,
                                  std::shared_ptr<SpellingPresenter> dialogs,
                                  std::shared_ptr<MessageBoxPresenter> messageBoxes)
@@ -31,8 +25,7 @@ void SpellingService::requireRunning() const {
 void SpellingService::requireDocument() const {
     requireRunning();
     if (!documentOpen_)
-        throw Failure(kNoDocument,
-                      QStringLiteral("This command is not available because no document is open."));
+        throw Failure(kNoDocument);
 }
 
 void SpellingService::FileNew() {
@@ -43,10 +36,27 @@ void SpellingService::FileNew() {
     allSelected_ = false;
 }
 
+namespace {
+
+// text with every CR LF as CR, in one pass: QString::replace moves the rest of the text again for each
+// match it shortens, which for a long text of short lines takes seconds.
+QString crLfAsCr(const QString& text) {
+    QString paragraphs(text.size(), Qt::Uninitialized);
+    const QChar* in = text.constData();
+    QChar* const out = paragraphs.data();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (in[i] != QLatin1Char('\n') || i == 0 || in[i - 1] != QLatin1Char('\r'))
+            out[kept++] = in[i];
+    paragraphs.truncate(kept);
+    return paragraphs;
+}
+
+} // namespace
+
 void SpellingService::Insert(const QString& text) {
     requireDocument();
-    QString paragraphs = text;
-    paragraphs.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    QString paragraphs = crLfAsCr(text);
     if (allSelected_) {
         scratch_.clear();
         insertionPoint_ = 0;
@@ -60,8 +70,11 @@ void SpellingService::ToolsSpelling() {
     requireDocument();
     if (!dialogs_)
         throw Failure(kInvalidCall, QStringLiteral("The spelling dialog is not available."));
-    if (CheckSpelling(scratch_, *dictionary_, *dialogs_))
+    if (CheckSpelling(scratch_, *dictionary_, *dialogs_, step_, waited_)) {
         messageBoxes_.MsgBox(QStringLiteral("The spelling check is complete."), vbOKOnly | vbInformation);
+        if (waited_)
+            waited_();
+    }
     insertionPoint_ = std::min(insertionPoint_, scratch_.size());
     allSelected_ = false;
 }
@@ -74,6 +87,11 @@ void SpellingService::EditSelectAll() {
 QString SpellingService::Selection() {
     requireDocument();
     return allSelected_ ? scratch_ + QLatin1Char('\r') : QString();
+}
+
+void SpellingService::setProgress(std::function<void(double done)> step, std::function<void()> waited) {
+    step_ = std::move(step);
+    waited_ = std::move(waited);
 }
 
 void SpellingService::FileExit(std::int16_t) {

@@ -13,6 +13,7 @@
 namespace platform {
 
 class SpellDictionary;
+class SpellingPresenter;
 
 class SpellingService : public AutomationObject {
 public:
@@ -26,6 +27,7 @@ public:
     void EditSelectAll() override;
     QString Selection() override;
     void FileExit(std::int16_t saveOption) override;
+    void setProgress(std::function<void(double done)> step, std::function<void()> waited) override;
 
 private:
     void requireRunning() const;
@@ -39,6 +41,8 @@ private:
     QString scratch_; // lines end in CR; the closing paragraph mark is not stored
     qsizetype insertionPoint_ = 0;
     bool allSelected_ = false;
+    std::function<void(double done)> step_;
+    std::function<void()> waited_;
 };
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #include "DocumentTest.h"
 
-#include "documents/StartFolder.h"
 #include "platform/runtime/Failure.h"
+#include "settings/SettingsLayout.h"
 
 #include <sys/stat.h>
 
@@ -100,7 +100,7 @@ struct FolderCase {
 class StartFolderOf : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(StartFolderOf, IsEverythingBeforeTheLastSlash) {
-    EXPECT_EQ(documents::startFolderOf(QLatin1String(GetParam().path)), QLatin1String(GetParam().folder));
+    EXPECT_EQ(settings::StartFolderOf(QLatin1String(GetParam().path)), QLatin1String(GetParam().folder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, StartFolderOf,

@@ -1,9 +1,15 @@
 // Open RTF and Save As RTF, and documents that stay RTF through Save and the recent-files list.
 #include "DocumentTest.h"
 
+#include "platform/richtext/RichTextBox.h"
 #include "platform/rtf/RtfReader.h"
+#include "support/LongWorkWatch.h"
 
+#include <QCoreApplication>
 #include <QTextDocument>
+#include <QTextEdit>
+
+#include <functional>
 
 namespace {
 
@@ -54,6 +60,44 @@ TEST_F(RtfCommandsTest, SaveAsRtfThenOpenRtfBringsTheFormattingBack) {
     EXPECT_EQ(editor().Caption(), QStringLiteral("Zendry: ") + path);
     EXPECT_EQ(currentFile(), path);
     EXPECT_EQ(slotTexts().mid(0, 2), (QStringList{path, path}));
+}
+
+// A large RTF file saves and opens with the progress in the title and no key reaching the document
+// meanwhile; the file and the document are the ones the same commands make when they show nothing. The
+// fixture makes every step long at once.
+TEST_F(RtfCommandsTest, ALongSaveAndOpenShowTheirProgressAndChangeNoOutcome) {
+    const QString quick = file(QStringLiteral("quick.rtf")), slow = file(QStringLiteral("slow.rtf"));
+    typeFormattedDocument(QStringLiteral("plain text, a bold line\r\n").repeated(120000) +
+                          QStringLiteral("plain bold"));
+    saveAsRtf(quick);
+    const QByteArray written = readBytes(quick);
+    trigger("mnuFileItem");
+    openRtf(quick);
+    const QByteArray opened = txt().TextRTF();
+
+    QString midway;
+    const auto longly = [&](const std::function<void()>& command) {
+        {
+            testsupport::LongWorkWatch watch(&editor());
+            watch.typeInto(txt().widget());
+            command();
+            midway = watch.midway();
+        }
+        QCoreApplication::processEvents();
+    };
+
+    longly([&] { saveAsRtf(slow); });
+    EXPECT_TRUE(midway.startsWith(QStringLiteral("Saving "))) << midway.toStdString();
+    EXPECT_EQ(editor().windowTitle(), QStringLiteral("Zendry: ") + slow);
+    EXPECT_EQ(readBytes(slow), written);
+    EXPECT_EQ(txt().TextRTF(), opened) << "no key typed meanwhile";
+
+    trigger("mnuFileItem");
+    longly([&] { openRtf(slow); });
+    EXPECT_TRUE(midway.startsWith(QStringLiteral("Opening "))) << midway.toStdString();
+    EXPECT_EQ(editor().windowTitle(), QStringLiteral("Zendry: ") + slow);
+    EXPECT_EQ(txt().TextRTF(), opened) << "no key typed meanwhile";
+    EXPECT_EQ(txt().SelStart(), 0);
 }
 
 TEST_F(RtfCommandsTest, TwoSavesToTwoFilesEachHoldTheirOwnDocument) {

@@ -2,6 +2,7 @@
 #include "find/FindDialogOwner.h"
 #include "find/frmFind.h"
 #include "support/EditorFixture.h"
+#include "support/LongWorkWatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -387,6 +388,60 @@ TEST_F(LargeDocumentFindTest, UpSearchesWalkBackFromTheEnd) {
     for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
         click(cmdFind());
         EXPECT_EQ(selection(), (Selection{*it, 6}));
+    }
+}
+
+// A search that runs long shows its progress in the editor's title and lets no key reach the document; the
+// outcome is the one the same search has when it ends at once, showing nothing. The fixture makes every
+// search long at once.
+TEST_F(LargeDocumentFindTest, ALongSearchShowsItsProgressInTheTitleAndChangesNoOutcome) {
+    struct Case {
+        const char* name;
+        bool down;
+        const char* sought;
+        bool replace;
+    };
+    const Case cases[] = {{"found at the end", true, "tail", false},
+                          {"nowhere, downwards", true, "absent", false},
+                          {"nowhere, upwards", false, "absent", false},
+                          {"replaced at the end", true, "tail", true}};
+    struct Outcome {
+        Selection selection;
+        QString status;
+        QString text;
+        QString midway; // the title while the search ran, if anything ran meanwhile
+    };
+    openFind();
+    const auto run = [&](const Case& c, bool longAtOnce) {
+        setDocument(text, c.down ? 0 : txt().TextLength());
+        (c.down ? optDown() : optUp())->setChecked(true);
+        Text1()->setText(QLatin1String(c.sought));
+        Text2()->setText(QStringLiteral("TAIL"));
+        Outcome outcome;
+        {
+            testsupport::LongWorkWatch watch(&editor(), longAtOnce);
+            if (longAtOnce)
+                watch.typeInto(txt().widget());
+            (c.replace ? Command2() : cmdFind())->click();
+            outcome.midway = watch.midway();
+        }
+        EXPECT_EQ(editor().windowTitle(), editor().Caption()) << c.name;
+        QCoreApplication::processEvents();
+        outcome.selection = selection();
+        outcome.status = status();
+        outcome.text = txt().Text();
+        return outcome;
+    };
+    for (const Case& c : cases) {
+        const Outcome quick = run(c, false);
+        EXPECT_EQ(quick.midway, QString()) << c.name << ": nothing runs in between";
+        const Outcome slow = run(c, true);
+        EXPECT_TRUE(slow.midway.startsWith(QStringLiteral("Finding ")))
+            << c.name << ": " << slow.midway.toStdString();
+        EXPECT_TRUE(slow.midway.endsWith(editor().Caption())) << c.name;
+        EXPECT_EQ(slow.selection, quick.selection) << c.name;
+        EXPECT_EQ(slow.status, quick.status) << c.name;
+        EXPECT_EQ(slow.text, quick.text) << c.name << ": no key typed meanwhile";
     }
 }
 

@@ -1,8 +1,8 @@
 // The control's batch colouring that the tag colouring stands on.
 
 #include "QStringPrinting.h"
-#include "platform/runtime/Failure.h"
 #include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/Failure.h"
 
 #include <QTextDocument>
 #include <QWidget>

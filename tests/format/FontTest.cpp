@@ -1,8 +1,8 @@
 // The Font command, the stored base font brought back at start, Font Color and its two cancellations.
 
 #include "QStringPrinting.h"
-#include "format/FontSizeText.h"
 #include "platform/runtime/Failure.h"
+#include "settings/SettingsLayout.h"
 #include "support/EditorFixture.h"
 
 #include <QAction>
@@ -150,9 +150,8 @@ TEST_F(FontTest, ColorCancelledBeforeAnyFontCommandGivesBlackThenTheLastChosenCo
 TEST_F(FontTest, DialogFailingOtherThanByCancelStillAppliesAndStoresTheCopiedFont) {
     txt().setFontSize(12.0);
     txt().setFontItalic(true);
-    dialogs->answers.push_back([](DialogKind, CommonDialog&) -> bool {
-        throw platform::Failure(5, QStringLiteral("Invalid procedure call or argument"));
-    });
+    dialogs->answers.push_back(
+        [](DialogKind, CommonDialog&) -> bool { throw platform::Failure(platform::kInvalidCall); });
     trigger("mnuFont");
     EXPECT_EQ(stored("FontName"), QStringLiteral("Error"));
     EXPECT_EQ(stored("FontSize"), QStringLiteral("12"));
@@ -239,9 +238,9 @@ class SizeText : public ::testing::TestWithParam<SizeTextCase> {};
 
 TEST_P(SizeText, IsTheShortestTextThatReadsBackExactly) {
     const QLocale locale(QLatin1String(GetParam().locale));
-    const QString text = format::FontSizeText(GetParam().size, locale);
+    const QString text = settings::FontSizeText(GetParam().size, locale);
     EXPECT_EQ(text, QString::fromUtf8(GetParam().text));
-    EXPECT_EQ(format::FontSizeFromText(text, locale), GetParam().size);
+    EXPECT_EQ(settings::FontSizeFromText(text, locale), GetParam().size);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SizeText,
@@ -257,10 +256,10 @@ INSTANTIATE_TEST_SUITE_P(Locales, SizeText,
 TEST(SizeTextReading, TextThatIsNotANumberFailsWithTypeMismatch) {
     for (const char* text : {"Error", "", "ten", "10.5pt"}) {
         try {
-            format::FontSizeFromText(QLatin1String(text), QLocale::c());
+            settings::FontSizeFromText(QLatin1String(text), QLocale::c());
             ADD_FAILURE() << text;
         } catch (const platform::Failure& failure) {
-            EXPECT_EQ(failure.Number, 13) << text;
+            EXPECT_EQ(failure.Number, platform::kTypeMismatch) << text;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QTextEdit>
 
 namespace {
 
@@ -23,6 +24,21 @@ TEST_F(ExitAtTheRight, StartUpMarksTheCaptionAndTheBarPlacesExitAtItsRightEnd) {
     // Still at the right end after the window grows.
     editor().resize(editor().width() + 200, editor().height());
     EXPECT_LE(bar->width() - bar->actionGeometry(exitZ).right(), 12);
+}
+
+// No font has a glyph for the mark: the bar measures it without looking through every installed font, and
+// only while it holds one. Its menus, which show file names in any script, and the editor keep font merging.
+TEST_F(ExitAtTheRight, OnlyTheMarkedBarDoesWithoutFontMerging) {
+    const auto unmerged = [](const QWidget* widget) {
+        return (widget->font().styleStrategy() & QFont::NoFontMerging) != 0;
+    };
+    QMenuBar* bar = editor().menuBar();
+    EXPECT_TRUE(unmerged(bar));
+    EXPECT_FALSE(unmerged(editor().menu("mnuFile")));
+    EXPECT_FALSE(unmerged(editor().txtEdit().widget()));
+
+    editor().menuItem("mnuExitZ")->setText(QStringLiteral("E&xit"));
+    EXPECT_FALSE(unmerged(bar));
 }
 
 // The mark is not shown: the marked item looks exactly like an unmarked one in the same place.

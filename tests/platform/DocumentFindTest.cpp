@@ -2,11 +2,16 @@
 // whole-word rule and the case rule all matter.
 #include "platform/richtext/DocumentFind.h"
 
+#include "platform/richtext/DocumentText.h"
+
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -82,6 +87,54 @@ TEST(DocumentFind, AgreesWithTheDocumentsFindAcrossPieces) {
                         << "pieces " << pieceChars << " sought " << sought.toStdString() << " from " << from
                         << " flags " << flags.toInt();
                 }
+}
+
+// Between the pieces read in vain the search reports how far it has come, rising to the whole; what it finds
+// is what it finds without the reports; and a change made from a report stops the search.
+TEST(DocumentFind, ReportsItsProgressBetweenPiecesAndStopsWhereTheDocumentChanges) {
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("alpha beta gamma\n").repeated(2000) + QStringLiteral("omega"));
+    const int length = document.characterCount() - 1;
+    const int omega = length - 5;
+    struct Case {
+        QString sought;
+        int expected;
+    };
+    for (const Case& c : {Case{QStringLiteral("omega"), omega}, Case{QStringLiteral("delta"), -1},
+                          Case{QStringLiteral("eta"), -1}}) {
+        std::vector<double> reports;
+        const auto report = [&](double done) { reports.push_back(done); };
+        EXPECT_EQ(platform::findForwards(document, c.sought, 0, length, QTextDocument::FindWholeWords, 1000,
+                                         report),
+                  c.expected);
+        ASSERT_GT(reports.size(), 2u) << c.sought.toStdString();
+        EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+        EXPECT_GT(reports.front(), 0);
+        EXPECT_LE(reports.back(), 1);
+        if (c.expected < 0) {
+            EXPECT_EQ(reports.back(), 1);
+        }
+    }
+    for (const QString& sought : {QStringLiteral("omega"), QStringLiteral("delta")}) {
+        const auto ranges = platform::outwardRanges(document, 0, length, true, 6, 1000);
+        std::vector<double> read;
+        const auto search = [&](std::size_t, QString raw) -> std::int64_t {
+            return raw.contains(sought) ? 1 : -1;
+        };
+        EXPECT_EQ(platform::firstFound(document, ranges, search, [&](double done) { read.push_back(done); }),
+                  platform::firstFound(document, ranges, search));
+        ASSERT_GT(read.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(read.begin(), read.end()));
+        EXPECT_LE(read.back(), 1);
+    }
+
+    const auto change = [&](double) { QTextCursor(&document).insertText(QStringLiteral("x")); };
+    EXPECT_THROW(platform::findForwards(document, QStringLiteral("delta"), 0, length, {}, 1000, change),
+                 platform::DocumentChanged);
+    const auto ranges = platform::outwardRanges(document, 0, document.characterCount() - 1, true, 6, 1000);
+    EXPECT_THROW(platform::firstFound(
+                     document, ranges, [](std::size_t, QString) -> std::int64_t { return -1; }, change),
+                 platform::DocumentChanged);
 }
 
 } // namespace

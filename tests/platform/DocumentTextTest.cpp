@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -165,6 +166,66 @@ TEST(DocumentText, AFailureInAPieceReachesTheCallerAfterEveryThread) {
         else
             EXPECT_LT(taken, pieces) << "the failed piece is never taken";
     }
+}
+
+// The text is read on other threads only while the document stands still: a change made meanwhile by a
+// callback on this thread, to the text or only to its formats, is a failure that reaches the caller once no
+// thread still reads. The change comes with the last piece, when no thread reads any more, so that the test
+// itself races with nothing.
+TEST(DocumentText, AChangeWhileTheTextIsReadIsAFailure) {
+    const std::function<void(QTextDocument&)> changes[] = {
+        [](QTextDocument& document) { QTextCursor(&document).insertText(QStringLiteral("x")); },
+        [](QTextDocument& document) {
+            QTextCursor cursor(&document);
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 3);
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            cursor.mergeCharFormat(bold);
+        },
+    };
+    for (const auto& change : changes) {
+        for (const int pieceChars : {5, 1 << 20}) { // several pieces, and one
+            QTextDocument document;
+            fill(document, "plain");
+            const qsizetype pieces = piecesOf(document, pieceChars).texts.size();
+            std::atomic<int> converting{0};
+            qsizetype taken = 0;
+            const auto convert = [&](QString text) {
+                ++converting;
+                QByteArray bytes = text.toUtf8();
+                --converting;
+                return bytes;
+            };
+            const auto take = [&](const QByteArray&) {
+                if (++taken == pieces)
+                    change(document);
+                return true;
+            };
+            EXPECT_THROW(platform::forEachTextPieceLf(document, pieceChars, convert, take),
+                         platform::DocumentChanged)
+                << pieceChars;
+            EXPECT_EQ(converting, 0);
+            // Unchanged, the same document reads as before.
+            EXPECT_TRUE(piecesOf(document, pieceChars).complete);
+        }
+    }
+
+    // A search whose first piece, searched on this thread, changes the document starts no threads on it.
+    QTextDocument document;
+    fill(document, "plain");
+    const int length = document.characterCount() - 1;
+    const auto ranges = platform::outwardRanges(document, 0, length, true, 2, 64);
+    ASSERT_GT(ranges.size(), 2u);
+    std::atomic<int> searched{0};
+    EXPECT_THROW(platform::firstFound(document, ranges,
+                                      [&](std::size_t index, QString) -> std::int64_t {
+                                          ++searched;
+                                          if (index == 0)
+                                              QTextCursor(&document).insertText(QStringLiteral("x"));
+                                          return -1;
+                                      }),
+                 platform::DocumentChanged);
+    EXPECT_EQ(searched, 1);
 }
 
 } // namespace

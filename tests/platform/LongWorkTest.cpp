@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -60,6 +61,24 @@ TEST_F(LongWorkTest, ATitleTheWorkItselfSetsStays) {
         window.setWindowTitle(QStringLiteral("Zendry: b.txt"));
     }
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Zendry: b.txt"));
+}
+
+// A share of the work steps the whole by its own progress; time spent waiting for the user does not count.
+TEST_F(LongWorkTest, APartStepsItsShareAndWaitingForTheUserDoesNotCount) {
+    LongWork::setTiming({0, 200, 0});
+    {
+        LongWork work(&window, QStringLiteral("Checking"));
+        QTest::qWait(250);
+        work.part(0.5, 0.9)(0.5);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Checking 70% - Zendry: a.txt"));
+        work.part(0.5, 0.9)(3);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Checking 90% - Zendry: a.txt"));
+    }
+    LongWork work(&window, QStringLiteral("Checking"));
+    QTest::qWait(250); // a dialog of the work's
+    work.waited();
+    work.step(0.5);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Zendry: a.txt")) << "not yet long";
 }
 
 TEST_F(LongWorkTest, KeysAreLetGoWhileOtherEventsAreHandled) {

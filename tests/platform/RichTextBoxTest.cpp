@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 using platform::RichTextBox;
 
@@ -59,6 +60,28 @@ INSTANTIATE_TEST_SUITE_P(Texts, RichTextBoxText,
                                            TextCase{"NonAscii", QStringLiteral("Grüße\r\n日本語 😀"),
                                                     QStringLiteral("Grüße\r\n日本語 😀")}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A long text set in pieces is the text set at once, where a piece's end falls inside a CR LF, between the
+// halves of a surrogate pair or after a lone CR; the share reported rises to the whole.
+TEST_F(RichTextBoxTest, ALongTextSetInPiecesIsTheTextSetAtOnce) {
+    constexpr qsizetype kPiece = 1 << 20; // the control's piece
+    QString text(3 * kPiece + 10, QLatin1Char('a'));
+    text.replace(kPiece - 1, 2, QStringLiteral("\r\n"));
+    text.replace(2 * kPiece - 1, 2, QStringLiteral("\U0001F600"));
+    text.replace(3 * kPiece - 1, 2, QStringLiteral("\rx"));
+    box.setText(text);
+    const QString atOnce = box.Text();
+    const int blocks = box.widget()->document()->blockCount();
+    box.setText(QStringLiteral("before"));
+    std::vector<double> reports;
+    box.setText(text, [&](double done) { reports.push_back(done); });
+    EXPECT_EQ(box.Text(), atOnce);
+    EXPECT_EQ(box.widget()->document()->blockCount(), blocks);
+    EXPECT_EQ(box.SelStart(), 0);
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_EQ(reports.back(), 1);
+}
 
 // "ab\r\ncd\r\n\r\nef": Text positions and the Qt document's, one line end counting two and one.
 TEST_F(RichTextBoxTest, PositionMappingIsExactAtLineEnds) {

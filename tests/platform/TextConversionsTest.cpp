@@ -18,8 +18,8 @@ template <class Convert> std::optional<int> failureOf(Convert&& convert) {
     return std::nullopt;
 }
 
-constexpr int kTypeMismatch = 13;
-constexpr int kOverflow = 6;
+using platform::kOverflow;
+using platform::kTypeMismatch;
 
 struct BooleanCase {
     const char* name;

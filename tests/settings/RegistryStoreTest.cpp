@@ -1,7 +1,4 @@
-#include "settings/RegistryStore.h"
-
-#include "support/ScriptedPresenters.h"
-#include "support/TestEnvironment.h"
+#include "StoreFixture.h"
 
 #include <QFile>
 
@@ -11,13 +8,7 @@ namespace {
 
 const QString kProbeKey = kZendryKey + QStringLiteral("\\Probe");
 
-class RegistryStoreTest : public testsupport::FreshSettings {
-protected:
-    std::shared_ptr<testsupport::RecordingMessageBoxes> boxes =
-        std::make_shared<testsupport::RecordingMessageBoxes>();
-    platform::MessageBoxes messageBoxes{boxes};
-    RegistryStore store{messageBoxes};
-};
+using RegistryStoreTest = settingstest::StoreTest;
 
 TEST_F(RegistryStoreTest, FirstRunReadsErrorForEverySetting) {
     const std::pair<QString, QStringList> layout[] = {

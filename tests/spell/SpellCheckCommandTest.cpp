@@ -1,11 +1,14 @@
 // The spell-check command: the round trip of the document's text through "Word.Basic".
 #include "SpellFixture.h"
 
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/MessageBox.h"
-#include "platform/richtext/RichTextBox.h"
+#include "support/LongWorkWatch.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QTextEdit>
 
 namespace spelltest {
 namespace {
@@ -135,6 +138,41 @@ TEST_F(SpellCheckCommand, LeavesTitleCurrentFileAndRecentFilesAlone) {
     EXPECT_EQ(editor().Caption(), caption);
     EXPECT_EQ(editor().document.CurrentFile, QStringLiteral("/tmp/notes.txt"));
     EXPECT_EQ(recentFiles(editor()), recent);
+}
+
+// A long check shows its progress in the editor's title, also while the user is asked, and lets no key into
+// the document; what comes back is the corrected text. The fixture makes every step long at once.
+// A long check shows its progress in the editor's title, also while the user is asked, and lets no key into
+// the document; what comes back is the corrected text. The fixture makes every step long at once.
+TEST_F(SpellCheckCommand, ALongCheckShowsItsProgressInTheTitleAndLetsNoKeyIn) {
+    const QString filler = QStringLiteral("the cat sat on the mat\r\n").repeated(10000);
+    const QString original = filler + QStringLiteral("a speling mistak\r\n") + filler;
+    editor().txtEdit().setText(original);
+    QString whenAsked, textWhenAskedAgain;
+    user->answers.push_back([&](const platform::SpellingQuestion&) {
+        whenAsked = editor().windowTitle();
+        testsupport::LongWorkWatch::typeInto(editor().txtEdit().widget());
+        return platform::SpellingAnswer{SpellingAction::Change, QStringLiteral("spelling")};
+    });
+    user->answers.push_back([&](const platform::SpellingQuestion&) {
+        textWhenAskedAgain = editor().txtEdit().Text();
+        return platform::SpellingAnswer{SpellingAction::Change, QStringLiteral("mistake")};
+    });
+    QString midway;
+    {
+        testsupport::LongWorkWatch watch(&editor());
+        watch.typeInto(editor().txtEdit().widget());
+        runSpellCheck(editor());
+        midway = watch.midway();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(midway.startsWith(QStringLiteral("Checking "))) << midway.toStdString();
+    EXPECT_TRUE(whenAsked.startsWith(QStringLiteral("Checking "))) << whenAsked.toStdString();
+    EXPECT_EQ(editor().windowTitle(), editor().Caption());
+    EXPECT_TRUE(textWhenAskedAgain == original) << "no key typed meanwhile";
+    EXPECT_EQ(editor().txtEdit().Text(), filler + QStringLiteral("a spelling mistake\r\n") + filler);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].prompt, QStringLiteral("The spelling check is complete."));
 }
 
 struct CreationCase {

@@ -4,7 +4,7 @@
 // a scripted user answering the spelling dialog, and an editor whose "Word.Basic" a test can replace.
 
 #include "app/frmEditor.h"
-#include "platform/runtime/Automation.h"
+#include "platform/spelling/AutomationObjects.h"
 #include "platform/spelling/SpellingPresenter.h"
 #include "support/ScriptedPresenters.h"
 #include "support/TestEnvironment.h"

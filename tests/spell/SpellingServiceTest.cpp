@@ -179,6 +179,10 @@ TEST_F(SpellingService, LineEndsBecomeCrOnTheWayInAndSelectionIsEmptyUntilSelect
     EXPECT_EQ(service->Selection(), QString());
     service->EditSelectAll();
     EXPECT_EQ(service->Selection(), QStringLiteral("one\rtwo\r\r\r"));
+    // Only an LF right after a CR goes; a lone LF or CR stays.
+    service->Insert(QStringLiteral("\r\n\na\r\r\nb\n\r"));
+    service->EditSelectAll();
+    EXPECT_EQ(service->Selection(), QStringLiteral("\r\na\r\rb\n\r\r"));
 }
 
 TEST_F(SpellingService, CallsWithoutADocumentOrAfterFileExitFail) {
@@ -196,14 +200,14 @@ TEST_F(SpellingService, MissingDictionaryOrUnknownProgIdFailsWith429) {
         createService();
         ADD_FAILURE() << "created without a dictionary";
     } catch (const platform::Failure& failure) {
-        EXPECT_EQ(failure.Number, 429);
+        EXPECT_EQ(failure.Number, platform::kCannotCreateObject);
         EXPECT_EQ(failure.Description, QStringLiteral("No spelling dictionary is installed for zz_ZZ."));
     }
     try {
         platform::CreateObject(QStringLiteral("Excel.Application"), environment());
         ADD_FAILURE() << "created an unknown object";
     } catch (const platform::Failure& failure) {
-        EXPECT_EQ(failure.Number, 429);
+        EXPECT_EQ(failure.Number, platform::kCannotCreateObject);
     }
 }
 

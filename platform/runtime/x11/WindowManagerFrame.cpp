@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -26,9 +27,41 @@ template <class Reply> Owned<Reply> own(Reply* reply) {
     return Owned<Reply>(reply, &std::free);
 }
 
+// The atoms used here, asked for together the first time any is needed: one round trip to the server
+// instead of one for each, on the way to the first frame (a remote display pays its latency for each).
+constexpr const char* kAtomNames[] = {
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_SUPPORTED",
+    "_NET_FRAME_EXTENTS",
+    "_NET_REQUEST_FRAME_EXTENTS",
+    "WM_STATE",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_HIDDEN",
+};
+
+void internAll(xcb_connection_t* c, QHash<QByteArray, xcb_atom_t>& known) {
+    constexpr std::size_t count = std::size(kAtomNames);
+    xcb_intern_atom_cookie_t cookies[count];
+    for (std::size_t i = 0; i < count; ++i)
+        cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(kAtomNames[i])), kAtomNames[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto reply = own(xcb_intern_atom_reply(c, cookies[i], nullptr));
+        if (reply && reply->atom != XCB_ATOM_NONE)
+            known.insert(QByteArray(kAtomNames[i]), reply->atom);
+    }
+}
+
 // Atoms are the server's and never change while the program runs, so each is asked for once.
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     static QHash<QByteArray, xcb_atom_t> known;
+    static bool internedAll = false;
+    if (!internedAll) {
+        internedAll = true;
+        internAll(c, known);
+    }
     const QByteArray key(name);
     if (const auto found = known.constFind(key); found != known.constEnd())
         return *found;

@@ -1,4 +1,4 @@
-#include "platform/richtext/LineEnds.h"
+#include "platform/runtime/LineEnds.h"
 
 #include <cstring>
 

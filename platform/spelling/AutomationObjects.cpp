@@ -1,4 +1,4 @@
-#include "platform/runtime/Automation.h"
+#include "platform/spelling/AutomationObjects.h"
 
 #include "platform/runtime/Failure.h"
 #include "platform/spelling/SpellDictionary.h"
@@ -9,7 +9,7 @@ namespace platform {
 std::unique_ptr<AutomationObject> CreateObject(const QString& progId,
                                                const AutomationEnvironment& environment) {
     if (progId.compare(QLatin1String("Word.Basic"), Qt::CaseInsensitive) != 0)
-        throw Failure(kCannotCreateObject, QStringLiteral("ActiveX component can't create object"));
+        throw Failure(kCannotCreateObject);
     const QStringList languages =
         environment.languages.isEmpty() ? SpellDictionary::localeLanguages() : environment.languages;
     return std::make_unique<SpellingService>(SpellDictionary::open(languages), environment.spellingDialogs,

@@ -1,0 +1,181 @@
+// The document builder puts a paragraph's runs into the document in one step; the document must be the one
+// that inserting the same runs one by one through QTextCursor makes, and stay sound under later edits.
+#include "platform/rtf/RtfDocumentBuilder.h"
+#include "platform/rtf/RtfParser.h"
+#include "platform/rtf/RtfReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using platform::rtf::ParsedDocument;
+
+// The same document the slow and obvious way: every run through the cursor, every paragraph a new block.
+void buildRunByRun(const ParsedDocument& parsed, QTextDocument& doc) {
+    doc.setUndoRedoEnabled(false);
+    doc.clear();
+    QTextCursor cursor(&doc);
+    const auto& paragraphs = parsed.paragraphs;
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        const auto& para = paragraphs[i];
+        const size_t endRun = i + 1 < paragraphs.size() ? paragraphs[i + 1].firstRun : parsed.runs.size();
+        const auto& mark = endRun > para.firstRun ? parsed.runs[para.firstRun].format : para.mark;
+        const QTextBlockFormat block = platform::rtf::blockFormatOf(para.align);
+        const QTextCharFormat markFormat = platform::rtf::charFormatOf(parsed, mark);
+        if (i == 0) {
+            cursor.setBlockFormat(block);
+            cursor.setBlockCharFormat(markFormat);
+        } else {
+            cursor.insertBlock(block, markFormat);
+        }
+        for (size_t r = para.firstRun; r < endRun; ++r) {
+            const auto& run = parsed.runs[r];
+            cursor.insertText(parsed.text.mid(run.start, run.length),
+                              platform::rtf::charFormatOf(parsed, run.format));
+        }
+    }
+    doc.setUndoRedoEnabled(true);
+}
+
+std::string formatOf(const QTextCharFormat& format) {
+    std::ostringstream out;
+    out << format.fontFamilies().toStringList().join(',').toStdString() << ' ' << format.fontPointSize()
+        << ' ' << format.fontWeight() << ' ' << format.fontItalic() << ' ' << format.underlineStyle() << ' '
+        << format.fontStrikeOut() << ' ' << format.foreground().color().name().toStdString() << ' '
+        << format.properties().size();
+    return out.str();
+}
+
+// Everything of a document that a reader can see: each block's formats and each fragment's place, text
+// and format, in order.
+std::string structureOf(const QTextDocument& doc) {
+    std::ostringstream out;
+    out << doc.characterCount() << " chars, " << doc.blockCount() << " blocks\n";
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        out << "block " << block.position() << '+' << block.length() << " align "
+            << int(block.blockFormat().alignment()) << " mark " << formatOf(block.charFormat()) << '\n';
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            out << "  " << fragment.position() << '+' << fragment.length() << ' '
+                << fragment.text().toStdString() << " | " << formatOf(fragment.charFormat()) << '\n';
+        }
+    }
+    return out.str();
+}
+
+// The same edits on both documents, spread over the whole text: the builder's fragments must take them as
+// Qt's own do.
+void edit(QTextDocument& doc, unsigned seed) {
+    std::mt19937 random(seed);
+    QTextCursor cursor(&doc);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    for (int i = 0; i < 60; ++i) {
+        const int length = doc.characterCount() - 1;
+        const int at = length > 0 ? static_cast<int>(random() % length) : 0;
+        cursor.setPosition(at);
+        switch (random() % 4) {
+        case 0:
+            cursor.insertText(QStringLiteral("new"));
+            break;
+        case 1:
+            cursor.setPosition(std::min(at + 7, length), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            break;
+        case 2:
+            cursor.setPosition(std::min(at + 5, length), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(italic);
+            break;
+        default:
+            cursor.insertBlock();
+            break;
+        }
+    }
+}
+
+void expectBuiltAsRunByRun(const QByteArray& rtf, const std::string& name) {
+    const ParsedDocument parsed = platform::rtf::parse(rtf);
+    QTextDocument built, expected;
+    ASSERT_TRUE(platform::rtf::readDocument(rtf, built).ok) << name;
+    buildRunByRun(parsed, expected);
+    ASSERT_EQ(structureOf(built), structureOf(expected)) << name;
+    edit(built, 7);
+    edit(expected, 7);
+    EXPECT_EQ(structureOf(built), structureOf(expected)) << name << ", edited";
+    // Undoing the edits gives the built document back.
+    while (built.isUndoAvailable())
+        built.undo();
+    while (expected.isUndoAvailable())
+        expected.undo();
+    EXPECT_EQ(structureOf(built), structureOf(expected)) << name << ", undone";
+}
+
+QByteArray manyRuns(int paragraphs, int runsEach) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Arial;}{\\f2 Courier;}}"
+                     "{\\colortbl;\\red255\\green0\\blue0;}\\f0 ";
+    for (int p = 0; p < paragraphs; ++p) {
+        rtf += p % 3 == 1 ? "\\qc " : "\\ql ";
+        for (int r = 0; r < runsEach; ++r) {
+            // Fonts 0 and 1 are one format: such runs stay in one fragment, as Qt unites them.
+            static const char* const switches[] = {"\\b ",   "\\b0 ",  "\\f1 ",    "\\f0 ",
+                                                   "\\cf1 ", "\\cf0 ", "\\i\\f2 ", "\\i0\\f0 "};
+            rtf += switches[(r + p) % 8];
+            rtf += "w" + QByteArray::number(r % 10) + ' ';
+        }
+        rtf += p % 4 == 3 ? "\\par\\par " : "\\par ";
+    }
+    return rtf + "}";
+}
+
+TEST(RtfDocumentBuilder, BuildsEveryFixtureAsRunByRunInsertionWould) {
+    int files = 0;
+    const QDir dir(QStringLiteral(ZENDRY_TEST_DATA "/../fuzz/corpus/rtf"));
+    for (const QString& name : dir.entryList({QStringLiteral("*")}, QDir::Files)) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray data = file.readAll();
+        if (!platform::rtf::isRtf(data))
+            continue;
+        expectBuiltAsRunByRun(data, name.toStdString());
+        ++files;
+    }
+    EXPECT_GT(files, 10);
+}
+
+// Few runs go into the fragment tree one by one, many make it anew: both ways, one paragraph or several.
+TEST(RtfDocumentBuilder, BuildsManyRunsAsRunByRunInsertionWould) {
+    const struct {
+        int paragraphs;
+        int runsEach;
+    } cases[] = {{1, 1}, {1, 2}, {1, 3}, {1, 7}, {1, 64}, {1, 5000}, {40, 3}, {12, 300}, {300, 20}};
+    for (const auto& c : cases)
+        expectBuiltAsRunByRun(manyRuns(c.paragraphs, c.runsEach),
+                              std::to_string(c.paragraphs) + " x " + std::to_string(c.runsEach));
+}
+
+TEST(RtfDocumentBuilder, ReplacesADocumentThatHadTextAndFormats) {
+    const QByteArray rtf = manyRuns(3, 400);
+    QTextDocument built, expected;
+    for (QTextDocument* doc : {&built, &expected}) {
+        QTextCursor cursor(doc);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        for (int i = 0; i < 200; ++i)
+            cursor.insertText(QStringLiteral("old "), i % 2 ? bold : QTextCharFormat());
+    }
+    ASSERT_TRUE(platform::rtf::readDocument(rtf, built).ok);
+    buildRunByRun(platform::rtf::parse(rtf), expected);
+    EXPECT_EQ(structureOf(built), structureOf(expected));
+}
+
+} // namespace
