@@ -220,6 +220,11 @@ bool BlockLayout::inputMethodQuery(QTextEdit* edit, QInputMethodQueryEvent* quer
 }
 
 bool BlockLayout::eventFilter(QObject* watched, QEvent* event) {
+    // Only these three are taken over. The others are let through untouched, before the control is looked at:
+    // they come while it is being destroyed too, when it is a QTextEdit no longer.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::InputMethodQuery && type != QEvent::KeyPress && type != QEvent::MouseButtonDblClick)
+        return false;
     QTextEdit* edit = view();
     if (!edit)
         return false;

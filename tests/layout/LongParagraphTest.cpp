@@ -212,7 +212,8 @@ TEST_P(LongParagraphs, KeysMoveAndTypeAsInQt) {
              {Qt::Key_Home, Qt::ControlModifier, ""},
              {Qt::Key_PageDown, Qt::ShiftModifier, ""}}) {
         SCOPED_TRACE(std::to_string(key));
-        pair.edit([&](QTextEdit& edit) { QTest::keyClick(&edit, key, modifiers); });
+        pair.edit(
+            [key = key, modifiers = modifiers](QTextEdit& edit) { QTest::keyClick(&edit, key, modifiers); });
         EXPECT_EQ(pair.ours.textCursor().position(), pair.theirs.textCursor().position());
         EXPECT_EQ(pair.ours.textCursor().anchor(), pair.theirs.textCursor().anchor());
         ASSERT_EQ(pair.ours.toPlainText(), pair.theirs.toPlainText());

@@ -139,17 +139,15 @@ QByteArray manyRuns(int paragraphs, int runsEach) {
 
 TEST(RtfDocumentBuilder, BuildsEveryFixtureAsRunByRunInsertionWould) {
     int files = 0;
-    for (const char* folder : {"/rtf/fixtures", "/../fuzz/corpus/rtf"}) {
-        const QDir dir(QStringLiteral(ZENDRY_TEST_DATA) + QLatin1String(folder));
-        for (const QString& name : dir.entryList({QStringLiteral("*")}, QDir::Files)) {
-            QFile file(dir.filePath(name));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-            const QByteArray data = file.readAll();
-            if (!platform::rtf::isRtf(data))
-                continue;
-            expectBuiltAsRunByRun(data, name.toStdString());
-            ++files;
-        }
+    const QDir dir(QStringLiteral(ZENDRY_TEST_DATA "/../fuzz/corpus/rtf"));
+    for (const QString& name : dir.entryList({QStringLiteral("*")}, QDir::Files)) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray data = file.readAll();
+        if (!platform::rtf::isRtf(data))
+            continue;
+        expectBuiltAsRunByRun(data, name.toStdString());
+        ++files;
     }
     EXPECT_GT(files, 10);
 }

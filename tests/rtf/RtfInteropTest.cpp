@@ -4,11 +4,11 @@
 
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,7 +39,7 @@ QByteArray run(const QString& program, const QStringList& arguments, const QByte
 }
 
 QString tool(const char* name) {
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+    return testsupport::externalTool(name);
 }
 
 QStringList words(const QString& text) {

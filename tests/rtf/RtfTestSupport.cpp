@@ -85,7 +85,7 @@ QStringList paragraphs(const QTextDocument& doc) {
 }
 
 QString fixturePath(const QString& name) {
-    return QStringLiteral(ZENDRY_TEST_DATA "/rtf/fixtures/") + name;
+    return QStringLiteral(ZENDRY_TEST_DATA "/../fuzz/corpus/rtf/") + name;
 }
 
 QByteArray readFixture(const QString& name) {

@@ -1,5 +1,5 @@
-// Every test binary starts here: offscreen, with a private HOME and config folder, never the user's, and no
-// print system but a test's own.
+// Every test binary starts here: offscreen, with a private HOME and config folder, never the user's, the
+// tests' own dictionary, and no print system but a test's own.
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     if (!home.isValid())
         return 2;
     testsupport::usePrivateHome(home.path());
+    testsupport::useTestDictionaries();
     // No test reaches the machine's print system: this socket has no scheduler behind it unless a test starts
     // its own.
     qputenv("CUPS_SERVER", (home.path() + QStringLiteral("/no-scheduler.sock")).toLocal8Bit());
