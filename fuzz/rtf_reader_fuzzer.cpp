@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the RTF reader. Besides the sanitizers' own checks it holds the reader to two rules:
-// a load yields no more characters than it was given bytes, and what it loads survives a write and a second read
-// unchanged (same text, same bytes when written again).
+// Feeds arbitrary bytes to the RTF reader. Besides the sanitizers' own checks it holds the reader to two
+// rules: a load yields no more characters than it was given bytes, and what it loads survives a write and a
+// second read unchanged (same text, same bytes when written again).
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 

@@ -4,10 +4,10 @@
 #include "CupsScheduler.h"
 #include "PrintFixture.h"
 
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/DeviceContext.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Printer.h"
-#include "platform/richtext/RichTextBox.h"
 #include "print/PrintRTF.h"
 #include "print/PrintState.h"
 

@@ -1,8 +1,8 @@
 // The control's target device and format range, measured without drawing.
 
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/DeviceContext.h"
 #include "platform/runtime/Failure.h"
-#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/Twips.h"
 
 #include <QFontMetricsF>

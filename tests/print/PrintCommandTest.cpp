@@ -2,8 +2,8 @@
 
 #include "PrintFixture.h"
 
-#include "platform/runtime/Printer.h"
 #include "platform/richtext/RichTextBox.h"
+#include "platform/runtime/Printer.h"
 #include "platform/runtime/Twips.h"
 
 #include <QAction>

@@ -3,9 +3,9 @@
 
 #include "PrintFixture.h"
 
+#include "platform/richtext/RichTextBox.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Printer.h"
-#include "platform/richtext/RichTextBox.h"
 #include "print/PrintRTF.h"
 #include "print/PrintState.h"
 
