@@ -597,7 +597,8 @@ BlockLayout::Fixed BlockLayout::layoutSpan(Fixed from, Fixed to, Fixed anchor) {
 
 // Runs when the view scrolls, before it paints: lays out the view and half a screen below it. Blocks at the
 // top that turn from estimate to exact move the view by the difference, so that the caret (or else the top
-// line) stays where the scroll put it; a view scrolled to the end stays at the end.
+// line, or after a step up the lines shown before it) stays where the scroll put it; a view scrolled to the
+// end stays at the end.
 void BlockLayout::prepareView() {
     QTextEdit* edit = view();
     if (!edit || preparing_ || inDraw_ || inChange_ || flushing_)
