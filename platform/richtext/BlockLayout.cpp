@@ -601,7 +601,8 @@ BlockLayout::Fixed BlockLayout::layoutSpan(Fixed from, Fixed to, Fixed anchor) {
 
 // Runs when the view scrolls, before it paints: lays out the view and half a screen below it. Blocks at the
 // top that turn from estimate to exact move the view by the difference, so that the caret (or else the top
-// line) stays where the scroll put it; a view scrolled to the end stays at the end.
+// line, or after a step up the lines shown before it) stays where the scroll put it; a view scrolled to the
+// end stays at the end.
 void BlockLayout::prepareView() {
     catchUp();
     QTextEdit* edit = view();
@@ -614,13 +615,35 @@ void BlockLayout::prepareView() {
     const int value = bar->value();
     const qreal height = edit->viewport()->height();
     const bool caretShown = caret.bottom() >= 0 && caret.top() < height;
-    const Fixed anchor = fromReal(value + (caretShown ? caret.top() : 0));
-    const Fixed shift = layoutSpan(fromReal(value), fromReal(value + 1.5 * height), anchor);
+    Fixed anchor = fromReal(value + (caretShown ? caret.top() : 0));
+    // Scrolled up by a screen or less, what was shown is still partly in view, below what came in: it is
+    // what stays where the scroll put it, or a page up would move it by the page less what the new lines
+    // came out shorter.
+    if (!caretShown && shownValue_ > value && shownValue_ - value <= height)
+        anchor = fromReal(shownValue_);
+    // Moving the view by what grew above the anchor brings in more estimated lines at its top: lay those out
+    // too, until what is shown is exact.
+    Fixed shift = 0;
+    for (int round = 0; round < 64; ++round) {
+        Fixed grown = 0;
+        if (atEnd) {
+            // The view stays at the end however the lines above it come out: from the end up.
+            const Fixed bottom = geometry_.top + totalHeight() + geometry_.bottom;
+            grown = layoutSpan(bottom - fromReal(1.5 * height), bottom, bottom);
+        } else {
+            grown =
+                layoutSpan(fromReal(value) + shift, fromReal(value + 1.5 * height) + shift, anchor + shift);
+        }
+        if (grown == 0)
+            break;
+        shift += grown;
+    }
     flush();
     if (atEnd)
         bar->setValue(bar->maximum());
     else if (shift != 0)
         bar->setValue(bar->value() + qRound(toReal(shift)));
+    shownValue_ = bar->value();
     preparing_ = false;
 }
 

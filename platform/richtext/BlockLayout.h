@@ -199,7 +199,8 @@ private:
     int inChange_ = 0;
     bool preparing_ = false;
     bool flushing_ = false;
-    qreal desiredX_ = 0; // the x a run of moves up and down keeps, and where it left the caret
+    int shownValue_ = -1; // the scroll bar's value the view was last prepared at
+    qreal desiredX_ = 0;  // the x a run of moves up and down keeps, and where it left the caret
     int desiredXAt_ = -1;
     const QTextDocument* desiredXFor_ = nullptr;
 };
