@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  clang clang-format libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev llvm
   qt6-base-dev qt6-base-private-dev libgl-dev
   libenchant-2-dev hunspell-en-us libcups2-dev
   fonts-liberation fonts-dejavu-core

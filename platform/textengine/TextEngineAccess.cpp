@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <type_traits>
+#include <vector>
 
 // Written against Qt 6.4 to 6.8: QTextDocumentPrivate's fragment map and insertion calls, the QTextEngine
 // (LayoutData, its string and the line array) and the x of QTextCursorPrivate. Check them again before
@@ -383,20 +384,21 @@ namespace {
 
 // The engine's text must have the paragraph's length, but nothing reads its characters: they all come from
 // one block of zeros, which the system hands out as shared zero pages until written, so it costs no memory.
-// Blocks are never freed: an engine's text may still point into an old one.
+// Blocks are never freed: an engine's text may still point into an old one. Each stays listed, so that it is
+// kept on purpose rather than lost.
 const QChar* zeros(qsizetype length) {
     static std::mutex lock;
-    static QChar* block = nullptr;
+    static auto* const blocks = new std::vector<QChar*>; // never destroyed, as the blocks it lists
     static qsizetype size = 0;
     const std::lock_guard<std::mutex> guard(lock);
     if (length > size) {
         const qsizetype grown = qMax(length, 2 * size);
         if (void* memory = std::calloc(static_cast<size_t>(grown), sizeof(QChar))) {
-            block = static_cast<QChar*>(memory);
+            blocks->push_back(static_cast<QChar*>(memory));
             size = grown;
         }
     }
-    return length <= size ? block : nullptr;
+    return length <= size && !blocks->empty() ? blocks->back() : nullptr;
 }
 
 } // namespace
