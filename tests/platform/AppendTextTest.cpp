@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "support/RandomEdits.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -75,38 +77,6 @@ void fill(QTextDocument& doc, const std::vector<QString>& pieces, bool bulk) {
     doc.setUndoRedoEnabled(true);
 }
 
-// The same edits on both documents, spread over the whole text.
-void edit(QTextDocument& doc, unsigned seed) {
-    std::mt19937 random(seed);
-    QTextCursor cursor(&doc);
-    QTextCharFormat italic;
-    italic.setFontItalic(true);
-    for (int i = 0; i < 80; ++i) {
-        const int length = doc.characterCount() - 1;
-        const int at = length > 0 ? static_cast<int>(random() % length) : 0;
-        cursor.setPosition(at);
-        switch (random() % 5) {
-        case 0:
-            cursor.insertText(QStringLiteral("new"));
-            break;
-        case 1:
-            cursor.setPosition(std::min(at + 7, length), QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-            break;
-        case 2:
-            cursor.setPosition(std::min(at + 5, length), QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(italic);
-            break;
-        case 3:
-            cursor.insertText(QStringLiteral("two\nlines"));
-            break;
-        default:
-            cursor.insertBlock();
-            break;
-        }
-    }
-}
-
 void expectAppendedAsInsertText(const std::vector<QString>& pieces, const std::string& name) {
     QTextDocument bulk, expected;
     QTextCursor startOfBulk(&bulk), startOfExpected(&expected);
@@ -122,8 +92,8 @@ void expectAppendedAsInsertText(const std::vector<QString>& pieces, const std::s
     EXPECT_EQ(bulkSignals, expectedSignals) << name;
     EXPECT_EQ(bulk.toPlainText(), expected.toPlainText()) << name;
     EXPECT_EQ(startOfBulk.position(), startOfExpected.position()) << name;
-    edit(bulk, 11);
-    edit(expected, 11);
+    testsupport::applyRandomEdits(bulk, 11, 80, true);
+    testsupport::applyRandomEdits(expected, 11, 80, true);
     EXPECT_EQ(structureOf(bulk), structureOf(expected)) << name << ", edited";
     while (bulk.isUndoAvailable())
         bulk.undo();

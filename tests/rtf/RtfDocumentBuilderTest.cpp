@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "support/RandomEdits.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -73,44 +75,14 @@ std::string structureOf(const QTextDocument& doc) {
     return out.str();
 }
 
-// The same edits on both documents, spread over the whole text: the builder's fragments must take them as
-// Qt's own do.
-void edit(QTextDocument& doc, unsigned seed) {
-    std::mt19937 random(seed);
-    QTextCursor cursor(&doc);
-    QTextCharFormat italic;
-    italic.setFontItalic(true);
-    for (int i = 0; i < 60; ++i) {
-        const int length = doc.characterCount() - 1;
-        const int at = length > 0 ? static_cast<int>(random() % length) : 0;
-        cursor.setPosition(at);
-        switch (random() % 4) {
-        case 0:
-            cursor.insertText(QStringLiteral("new"));
-            break;
-        case 1:
-            cursor.setPosition(std::min(at + 7, length), QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-            break;
-        case 2:
-            cursor.setPosition(std::min(at + 5, length), QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(italic);
-            break;
-        default:
-            cursor.insertBlock();
-            break;
-        }
-    }
-}
-
 void expectBuiltAsRunByRun(const QByteArray& rtf, const std::string& name) {
     const ParsedDocument parsed = platform::rtf::parse(rtf);
     QTextDocument built, expected;
     ASSERT_TRUE(platform::rtf::readDocument(rtf, built).ok) << name;
     buildRunByRun(parsed, expected);
     ASSERT_EQ(structureOf(built), structureOf(expected)) << name;
-    edit(built, 7);
-    edit(expected, 7);
+    testsupport::applyRandomEdits(built, 7, 60, false);
+    testsupport::applyRandomEdits(expected, 7, 60, false);
     EXPECT_EQ(structureOf(built), structureOf(expected)) << name << ", edited";
     // Undoing the edits gives the built document back.
     while (built.isUndoAvailable())
