@@ -61,8 +61,8 @@ public:
     std::unique_ptr<QPrinter> partDevice(int index);
     // Prints text as Print does at the top of a fresh page of such a device.
     static void printFirstLine(QPainter& painter, QPrinter& device, const QString& text);
-    // Ends the document as EndDoc does, with the pages of parts 0 to count - 1, in order, in place of the
-    // pages drawn here; the part files go. Raises a Failure where a part cannot be read.
+    // Ends the document as EndDoc does, with the pages of the part files numbered below count, in order, in
+    // place of the pages drawn here; the part files go. Raises a Failure where a part cannot be read.
     void EndDocWithParts(int count);
 
     // Whether a document is begun, and the number of its current page (0 when none).
