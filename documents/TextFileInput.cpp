@@ -169,7 +169,7 @@ std::optional<std::vector<QByteArray>> readPiecesAtOnce(QFile& file) {
 std::vector<QByteArray> readPieces(QFile& file) {
 #ifdef Q_OS_UNIX
     // Small files, and files that are not what their size says (those of /proc), are read in turn.
-    if (file.size() >= 4 * kReadPiece && file.pos() == 0 && threadsAtOnce() > 1)
+    if (file.size() >= 4 * kReadPiece && file.pos() == 0 && file.handle() >= 0 && threadsAtOnce() > 1)
         if (std::optional<std::vector<QByteArray>> pieces = readPiecesAtOnce(file))
             return std::move(*pieces);
 #endif
