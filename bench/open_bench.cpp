@@ -12,7 +12,6 @@
 #include "platform/richtext/RichTextBox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -93,36 +92,21 @@ void openZendry(benchmark::State& state, qsizetype megabytes, Until until) {
             until);
 }
 
-// The open command until the first screen of the file is painted, while the rest may still be coming in:
-// the time of the first paint of the view that shows text, taken by a filter on the view.
+// The open command until the first screen of the file is painted, while the rest may still be coming in.
 void openZendryFirstScreen(benchmark::State& state, qsizetype megabytes) {
     const TextFile file(megabytes);
     const auto window = benchsupport::shownEditor(kWidth, kHeight);
     app::frmEditor& editor = *window;
     platform::RichTextBox& box = editor.txtEdit();
-    QTextEdit* edit = box.widget();
-    struct FirstPaint : QObject {
-        QTextEdit* edit;
-        QElapsedTimer clock;
-        qint64 at = -1;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint && at < 0 && !edit->document()->isEmpty())
-                at = clock.nsecsElapsed();
-            return false;
-        }
-    } first;
-    first.edit = edit;
-    edit->viewport()->installEventFilter(&first);
+    benchsupport::FirstTextPaint first(box.widget());
     for (auto _ : state) {
-        first.at = -1;
-        first.clock.start();
+        first.start();
         documents::DocumentFile::ReadTextFile(editor.documentSession(), file.path);
-        edit->viewport()->repaint();
-        state.SetIterationTime(static_cast<double>(first.at) / 1e9);
+        box.widget()->viewport()->repaint();
+        state.SetIterationTime(first.seconds());
         box.setText(QString());
         QApplication::processEvents();
     }
-    edit->viewport()->removeEventFilter(&first);
 }
 
 // The same file read whole and decoded, then set as the document's plain text.
