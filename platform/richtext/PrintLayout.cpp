@@ -10,6 +10,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -82,10 +83,11 @@ PrintLayout::PrintLayout(const QTextBlock& first, const QTextBlock& last, int wi
     setUp();
 }
 
-void PrintLayout::layOutAll() {
+void PrintLayout::layOutTo(int position) {
     for (QTextBlock block = copy_->begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
-    copy_->documentLayout()->pageCount(); // which finishes the layout first
+    // Which lays out every block before it too.
+    copy_->documentLayout()->blockBoundingRect(copy_->findBlock(std::max(0, position - offset_ - 1)));
 }
 
 void PrintLayout::moveToThread(QThread* thread) {

@@ -30,9 +30,10 @@ public:
     PrintLayout(const PrintLayout&) = delete;
     PrintLayout& operator=(const PrintLayout&) = delete;
 
-    // Lays the whole copy out at once, keeping the glyphs that the layout shapes for the drawing of its pages
-    // (which otherwise shapes every line again); draw lets them go page by page.
-    void layOutAll();
+    // Lays the copy out up to a position (and further as pages ask for more), keeping the glyphs that the
+    // layout shapes for the drawing of its pages, which otherwise shapes every line again; draw lets them
+    // go page by page.
+    void layOutTo(int position);
 
     // Hands the copy to another thread, which alone uses it from then on and destroys it. To none (nullptr):
     // then the thread that takes it over calls this with itself.

@@ -139,7 +139,8 @@ void drawParts(Pipeline& pipeline, QPoint rectTwips,
             part = pipeline.parts[index].get();
         }
         part->layout->moveToThread(QThread::currentThread());
-        part->layout->layOutAll();
+        // Only its own blocks: of the next part's, the last page needs a few.
+        part->layout->layOutTo(part->ownEnd);
         int position = 0;
         {
             std::unique_lock<std::mutex> lock(pipeline.mutex);
