@@ -257,10 +257,13 @@ int printInParts(const QTextDocument& source, int width, qreal height, QPoint re
                                         : source.findBlock(std::min(length - 1, part->ownEnd + kOverlap));
             part->layout = std::make_unique<PrintLayout>(firsts[index], last, width, height);
             part->layout->moveToThread(nullptr);
-            const std::lock_guard<std::mutex> lock(pipeline.mutex);
-            pipeline.devices.push_back(std::move(device));
-            pipeline.parts.push_back(std::move(part));
-            pipeline.changed.notify_all();
+            {
+                const std::lock_guard<std::mutex> lock(pipeline.mutex);
+                pipeline.devices.push_back(std::move(device));
+                pipeline.parts.push_back(std::move(part));
+                pipeline.changed.notify_all();
+            }
+            report();
         }
     } catch (...) {
         pipeline.stopAll();
