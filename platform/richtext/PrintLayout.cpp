@@ -84,8 +84,12 @@ PrintLayout::PrintLayout(const QTextBlock& first, const QTextBlock& last, int wi
 }
 
 void PrintLayout::layOutTo(int position) {
+    // Glyphs take about 40 bytes a character: a paragraph longer than this is shaped again as it is drawn,
+    // so that memory holds its lines' glyphs one page at a time.
+    constexpr int kLongestKept = 1 << 16;
     for (QTextBlock block = copy_->begin(); block.isValid(); block = block.next())
-        block.layout()->setCacheEnabled(true);
+        if (block.length() <= kLongestKept)
+            block.layout()->setCacheEnabled(true);
     // Which lays out every block before it too.
     copy_->documentLayout()->blockBoundingRect(copy_->findBlock(std::max(0, position - offset_ - 1)));
 }

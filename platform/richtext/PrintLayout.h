@@ -31,8 +31,8 @@ public:
     PrintLayout& operator=(const PrintLayout&) = delete;
 
     // Lays the copy out up to a position (and further as pages ask for more), keeping the glyphs that the
-    // layout shapes for the drawing of its pages, which otherwise shapes every line again; draw lets them
-    // go page by page.
+    // layout shapes (but a very long paragraph's) for the drawing of its pages, which otherwise shapes every
+    // line again; draw lets them go page by page.
     void layOutTo(int position);
 
     // Hands the copy to another thread, which alone uses it from then on and destroys it. To none (nullptr):

@@ -167,6 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         DocumentCase{"ParagraphsLongerThanAPage",
                      [](platform::RichTextBox& box, const QString&) { box.setText(longParagraphs()); }, true},
+        DocumentCase{"AParagraphOfManyPagesAmongLines",
+                     [](platform::RichTextBox& box, const QString&) {
+                         box.setText(linesAndParagraphs(300) + QStringLiteral("\r\n") +
+                                     QStringLiteral("long paragraph ").repeated(6000) +
+                                     QStringLiteral("\r\n") + linesAndParagraphs(300));
+                     },
+                     true},
         DocumentCase{"EmptyLinesBetweenWords",
                      [](platform::RichTextBox& box, const QString&) {
                          box.setText(QStringLiteral("word\r\n\r\n\r\n").repeated(1500));
