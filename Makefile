@@ -47,9 +47,10 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/.ci/tsan.supp
 # The tests that run work on several threads: the threaded text copy, and the large documents saved and
-# searched through it, with the test programs that hold them.
-TSAN_TARGETS ?= test_platform test_documents test_find
-TSAN_TESTS ?= [./](DocumentText|DocumentTextPieces|LargeDocuments|LargeFiles|LargeDocumentFindTest)\.
+# searched through it, and printing in parts (the rows that run no PDF tool: the sanitizer fails a fork),
+# with the test programs that hold them.
+TSAN_TARGETS ?= test_platform test_documents test_find test_print
+TSAN_TESTS ?= [./](DocumentText|DocumentTextPieces|LargeDocuments|LargeFiles|LargeDocumentFindTest)\.|PrintParts\.SharesOutOnly
 FUZZ_SECONDS ?= 60
 
 # What CI runs (.ci/run); check-clang is left out, as check-asan's build is clang's.

@@ -24,16 +24,19 @@ public:
     // The whole document. The copy is laid out lazily: as far as the pages asked for need.
     PrintLayout(const QTextDocument& source, int width, qreal height);
     // The blocks from first to last, their lines as the whole document's copy breaks them. The document must
-    // hold no lists, tables or frames.
+    // hold no lists, tables or frames. Only reads the document, on the calling thread.
     PrintLayout(const QTextBlock& first, const QTextBlock& last, int width, qreal height);
     ~PrintLayout();
     PrintLayout(const PrintLayout&) = delete;
     PrintLayout& operator=(const PrintLayout&) = delete;
 
-    // Lays the whole copy out at once.
-    void layOutAll();
+    // Lays the copy out up to a position (and further as pages ask for more), keeping the glyphs that the
+    // layout shapes (but a very long paragraph's) for the drawing of its pages, which otherwise shapes every
+    // line again; draw lets them go page by page.
+    void layOutTo(int position);
 
-    // Hands the copy to another thread, which alone uses it from then on and destroys it.
+    // Hands the copy to another thread, which alone uses it from then on and destroys it. To none (nullptr):
+    // then the thread that takes it over calls this with itself.
     void moveToThread(QThread* thread);
 
     // Whether this copy still has the source's text and font, laid out for pages of this size.

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -25,7 +24,9 @@ namespace {
 // on all but the most thinly filled pages; a page that reaches further leaves the document to be printed
 // page by page.
 constexpr int kOverlap = 1 << 16;
-constexpr unsigned kMostParts = 8;
+// Files to join at the end; longer documents get longer parts.
+constexpr int kMostParts = 1024;
+constexpr int kMostThreads = 8;
 
 // Lists, tables and frames refer to objects of their own document, which a copy of some blocks lacks.
 bool onlyPlainBlocks(const QTextDocument& source) {
@@ -38,25 +39,31 @@ bool onlyPlainBlocks(const QTextDocument& source) {
 }
 
 struct Part {
-    Part(const QTextBlock& first, const QTextBlock& last, int width, qreal height, int ownEnd)
-        : layout(std::make_unique<PrintLayout>(first, last, width, height)), ownEnd(ownEnd) {}
-
-    std::unique_ptr<PrintLayout> layout;  // laid out, drawn and destroyed on the part's thread
+    std::unique_ptr<PrintLayout> layout;  // laid out, drawn and destroyed on the thread that takes it
     int ownEnd = 0;                       // where the next part's own blocks begin
-    std::vector<PrintLayout::Page> pages; // to draw, cut by this thread while the part's thread waits
-    std::unique_ptr<QPrinter> device;
-    bool failed = false;
+    bool last = false;                    // of the document
+    std::vector<PrintLayout::Page> pages; // those that begin among its own blocks
+    std::unique_ptr<QPrinter> device;     // only where it has pages
 };
 
-// The hand-over between the parts' threads and this one: each lays its part out and waits to be told to
-// draw its pages, or to stop.
-struct Stages {
+// The parts go through the drawing threads in order, a few at a time: this thread copies each from the
+// document and makes a device for it; a drawing thread takes the next part copied, lays it out, cuts its
+// pages once the part before has cut its own (the first page's start depends on where that one's last page
+// ends), and draws them. The parts that hold pages take the devices in order.
+struct Pipeline {
     std::mutex mutex;
     std::condition_variable changed;
-    std::size_t laidOut = 0;
-    std::size_t finished = 0;
-    enum { waiting, draw, stop } next = waiting;
-    std::atomic<qint64> drawn{0}; // characters
+    std::vector<std::unique_ptr<Part>> parts; // copied so far
+    std::vector<std::unique_ptr<QPrinter>> devices;
+    std::size_t taken = 0;    // parts a drawing thread has begun
+    std::size_t cut = 0;      // parts whose pages are cut
+    std::size_t finished = 0; // parts drawn and let go
+    std::size_t used = 0;     // devices taken by parts with pages
+    int position = 0;         // where the first page of the next part to cut begins
+    int running = 0;          // drawing threads still at work
+    bool allCopied = false;
+    std::atomic<bool> stop{false}; // the document cannot be shared out, or a device failed
+    std::atomic<qint64> drawn{0};  // characters
 
     // Runs between on this thread until ready holds.
     template <class Ready> void await(Ready ready, const std::function<void()>& between) {
@@ -70,61 +77,20 @@ struct Stages {
                 between();
         }
     }
-    void tell(decltype(next) what) {
+    void stopAll() {
         const std::lock_guard<std::mutex> lock(mutex);
-        next = what;
+        stop = true;
         changed.notify_all();
     }
 };
 
-void drawPages(Part& part, Stages& stages, QPoint rectTwips,
-               const std::function<void(QPainter&, QPrinter&)>& beginPage) {
-    QPainter painter;
-    if (!painter.begin(part.device.get())) {
-        part.failed = true;
-        return;
-    }
-    for (std::size_t index = 0; index < part.pages.size(); ++index) {
-        const PrintLayout::Page& page = part.pages[index];
-        if (index > 0 && !part.device->newPage()) {
-            part.failed = true;
-            break;
-        }
-        if (beginPage)
-            beginPage(painter, *part.device);
-        part.layout->draw(painter, page, rectTwips);
-        stages.drawn += (page.stop < 0 ? part.ownEnd : page.stop) - page.start;
-    }
-    painter.end();
-}
-
-void work(Part& part, Stages& stages, QPoint rectTwips,
-          const std::function<void(QPainter&, QPrinter&)>& beginPage) {
-    part.layout->layOutAll();
-    bool draw = false;
-    {
-        std::unique_lock<std::mutex> lock(stages.mutex);
-        ++stages.laidOut;
-        stages.changed.notify_all();
-        stages.changed.wait(lock, [&] { return stages.next != Stages::waiting; });
-        draw = stages.next == Stages::draw;
-    }
-    if (draw)
-        drawPages(part, stages, rectTwips, beginPage);
-    part.pages.clear();
-    part.layout.reset(); // its memory goes as soon as its pages are drawn
-    const std::lock_guard<std::mutex> lock(stages.mutex);
-    ++stages.finished;
-    stages.changed.notify_all();
-}
-
 // Cuts the pages from position on that begin among the part's own blocks, as one after the other over the
 // whole document would; returns where the next part's first page begins, or -1 where the part cannot hold a
 // page of its own whole, or a page holds no line.
-int cutPages(Part& part, int position, bool lastPart) {
+int cutPages(Part& part, int position) {
     while (position < part.ownEnd) {
         PrintLayout::Page page = part.layout->pageFrom(position);
-        if (page.lines.empty() || (page.stop < 0 && !lastPart))
+        if (page.lines.empty() || (page.stop < 0 && !part.last))
             return -1;
         const int stop = page.stop;
         part.pages.push_back(std::move(page));
@@ -134,23 +100,96 @@ int cutPages(Part& part, int position, bool lastPart) {
     }
     return position;
 }
+
+// False where the device could not be drawn on; stops early once the pipeline stops.
+bool drawPages(Part& part, Pipeline& pipeline, QPoint rectTwips,
+               const std::function<void(QPainter&, QPrinter&)>& beginPage) {
+    QPainter painter;
+    if (!painter.begin(part.device.get()))
+        return false;
+    bool drawn = true;
+    for (std::size_t index = 0; index < part.pages.size() && !pipeline.stop; ++index) {
+        const PrintLayout::Page& page = part.pages[index];
+        if (index > 0 && !part.device->newPage()) {
+            drawn = false;
+            break;
+        }
+        if (beginPage)
+            beginPage(painter, *part.device);
+        part.layout->draw(painter, page, rectTwips);
+        pipeline.drawn += (page.stop < 0 ? part.ownEnd : page.stop) - page.start;
+    }
+    painter.end();
+    return drawn;
+}
+
+void drawParts(Pipeline& pipeline, QPoint rectTwips,
+               const std::function<void(QPainter&, QPrinter&)>& beginPage) {
+    for (;;) {
+        std::size_t index = 0;
+        Part* part = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(pipeline.mutex);
+            pipeline.changed.wait(lock, [&] {
+                return pipeline.stop || pipeline.taken < pipeline.parts.size() || pipeline.allCopied;
+            });
+            if (pipeline.stop || pipeline.taken == pipeline.parts.size())
+                break;
+            index = pipeline.taken++;
+            part = pipeline.parts[index].get();
+        }
+        part->layout->moveToThread(QThread::currentThread());
+        // Only its own blocks: of the next part's, the last page needs a few.
+        part->layout->layOutTo(part->ownEnd);
+        int position = 0;
+        {
+            std::unique_lock<std::mutex> lock(pipeline.mutex);
+            pipeline.changed.wait(lock, [&] { return pipeline.stop || pipeline.cut == index; });
+            position = pipeline.position;
+        }
+        const int next = pipeline.stop ? -1 : cutPages(*part, position);
+        {
+            const std::lock_guard<std::mutex> lock(pipeline.mutex);
+            if (next < 0) {
+                pipeline.stop = true;
+            } else {
+                pipeline.position = next;
+                ++pipeline.cut;
+                if (!part->pages.empty())
+                    part->device = std::move(pipeline.devices[pipeline.used++]);
+            }
+            pipeline.changed.notify_all();
+        }
+        if (part->device && !drawPages(*part, pipeline, rectTwips, beginPage))
+            pipeline.stopAll();
+        // Its memory goes as soon as its pages are drawn.
+        part->pages.clear();
+        part->layout.reset();
+        part->device.reset();
+        const std::lock_guard<std::mutex> lock(pipeline.mutex);
+        ++pipeline.finished;
+        pipeline.changed.notify_all();
+    }
+    const std::lock_guard<std::mutex> lock(pipeline.mutex);
+    --pipeline.running;
+    pipeline.changed.notify_all();
+}
 } // namespace
 
 int printInParts(const QTextDocument& source, int width, qreal height, QPoint rectTwips,
                  const PartPrinting& printing) {
     const int length = source.characterCount();
-    // Two parts at least, so that a machine of one processor draws the same parts as any other.
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, kMostParts));
-    const int count = std::min(threads, length / std::max(1, printing.minimumPartLength));
-    if (count < 2 || !onlyPlainBlocks(source))
+    const int partLength = std::max({1, printing.minimumPartLength, length / kMostParts});
+    if (length / partLength < 2 || !onlyPlainBlocks(source))
         return 0;
+    const int count = length / partLength;
     const auto progress = [&printing](double done) {
         if (printing.progress)
             printing.progress(std::clamp(done, 0.0, 1.0));
     };
 
-    // Parts of about equal length, each beginning with a block, copied here while the document cannot
-    // change: about a third of the time.
+    // Parts of about equal length, each beginning with a block. Their number does not depend on the
+    // machine: every machine draws the same parts.
     std::vector<QTextBlock> firsts;
     for (int index = 0; index < count; ++index) {
         const QTextBlock block = source.findBlock(static_cast<int>(qint64(length) * index / count));
@@ -159,62 +198,82 @@ int printInParts(const QTextDocument& source, int width, qreal height, QPoint re
     }
     if (firsts.size() < 2)
         return 0;
-    std::vector<std::unique_ptr<Part>> parts;
-    for (std::size_t index = 0; index < firsts.size(); ++index) {
-        const bool lastPart = index + 1 == firsts.size();
-        const int ownEnd = lastPart ? length : firsts[index + 1].position();
-        const QTextBlock last =
-            lastPart ? source.lastBlock() : source.findBlock(std::min(length - 1, ownEnd + kOverlap));
-        parts.push_back(std::make_unique<Part>(firsts[index], last, width, height, ownEnd));
-        progress(0.3 * double(index + 1) / double(firsts.size()));
-    }
 
-    Stages stages;
-    std::vector<std::unique_ptr<QThread>> threadsOfParts;
-    for (const auto& part : parts) {
-        threadsOfParts.emplace_back(
-            QThread::create([&, part = part.get()] { work(*part, stages, rectTwips, printing.beginPage); }));
-        part->layout->moveToThread(threadsOfParts.back().get());
-        threadsOfParts.back()->start();
-    }
-    // A thread the system would not start: the others stop, and the document is printed page by page.
-    const std::size_t started = static_cast<std::size_t>(
-        std::count_if(threadsOfParts.begin(), threadsOfParts.end(),
-                      [](const auto& thread) { return thread->isRunning() || thread->isFinished(); }));
-    const auto finish = [&](bool draw) {
-        stages.tell(draw ? Stages::draw : Stages::stop);
-        stages.await([&] { return stages.finished == started; },
-                     [&] { progress(0.4 + 0.6 * double(stages.drawn) / double(length)); });
-        for (const auto& thread : threadsOfParts)
-            thread->wait();
-    };
-    if (started < parts.size()) {
-        finish(false);
-        return 0;
-    }
-    stages.await([&] { return stages.laidOut == parts.size(); }, [&] { progress(0.3); });
-
-    // The pages one after the other, each drawn by the part its first line belongs to.
-    bool shared = true;
-    for (std::size_t index = 0, position = 0; index < parts.size() && shared; ++index) {
-        const int next = cutPages(*parts[index], static_cast<int>(position), index + 1 == parts.size());
-        shared = next >= 0 && !parts[index]->pages.empty(); // a part with none would add an empty page
-        position = static_cast<std::size_t>(std::max(next, 0));
-    }
-    if (shared) {
-        try {
-            for (std::size_t index = 0; index < parts.size(); ++index)
-                parts[index]->device = printing.device(static_cast<int>(index));
-        } catch (...) {
-            finish(false);
-            throw;
+    Pipeline pipeline;
+    const int threads =
+        std::min(static_cast<int>(firsts.size()), std::clamp(QThread::idealThreadCount(), 1, kMostThreads));
+    std::vector<std::unique_ptr<QThread>> drawing;
+    int started = 0;
+    for (int index = 0; index < threads; ++index) {
+        drawing.emplace_back(QThread::create(
+            [&pipeline, rectTwips, &printing] { drawParts(pipeline, rectTwips, printing.beginPage); }));
+        {
+            const std::lock_guard<std::mutex> lock(pipeline.mutex);
+            ++pipeline.running;
+        }
+        drawing.back()->start();
+        if (drawing.back()->isRunning() || drawing.back()->isFinished()) {
+            ++started;
+        } else {
+            // A thread the system would not start: the others go on without it.
+            const std::lock_guard<std::mutex> lock(pipeline.mutex);
+            --pipeline.running;
         }
     }
-    progress(0.4);
-    finish(shared);
-    if (!shared || std::any_of(parts.begin(), parts.end(), [](const auto& part) { return part->failed; }))
+    const auto report = [&] { progress(double(pipeline.drawn) / double(length)); };
+    const auto finish = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(pipeline.mutex);
+            pipeline.allCopied = true;
+            pipeline.changed.notify_all();
+        }
+        pipeline.await([&] { return pipeline.running == 0; }, report);
+        for (const auto& thread : drawing)
+            thread->wait();
+        // Parts no thread took over belong to none.
+        for (const auto& part : pipeline.parts)
+            if (part->layout)
+                part->layout->moveToThread(QThread::currentThread());
+    };
+    if (started == 0) {
+        finish();
         return 0;
-    return static_cast<int>(parts.size());
+    }
+
+    // Copied here, where the document cannot change, a few parts ahead of the drawing.
+    const std::size_t ahead = static_cast<std::size_t>(threads) + 1;
+    try {
+        for (std::size_t index = 0; index < firsts.size() && !pipeline.stop; ++index) {
+            pipeline.await([&] { return pipeline.stop || pipeline.parts.size() - pipeline.finished < ahead; },
+                           report);
+            if (pipeline.stop)
+                break;
+            std::unique_ptr<QPrinter> device = printing.device(static_cast<int>(index));
+            auto part = std::make_unique<Part>();
+            part->last = index + 1 == firsts.size();
+            part->ownEnd = part->last ? length : firsts[index + 1].position();
+            const QTextBlock last = part->last
+                                        ? source.lastBlock()
+                                        : source.findBlock(std::min(length - 1, part->ownEnd + kOverlap));
+            part->layout = std::make_unique<PrintLayout>(firsts[index], last, width, height);
+            part->layout->moveToThread(nullptr);
+            {
+                const std::lock_guard<std::mutex> lock(pipeline.mutex);
+                pipeline.devices.push_back(std::move(device));
+                pipeline.parts.push_back(std::move(part));
+                pipeline.changed.notify_all();
+            }
+            report();
+        }
+    } catch (...) {
+        pipeline.stopAll();
+        finish();
+        throw;
+    }
+    finish();
+    if (pipeline.stop)
+        return 0;
+    return static_cast<int>(pipeline.used);
 }
 
 } // namespace platform

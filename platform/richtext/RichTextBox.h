@@ -194,7 +194,7 @@ public:
     std::int64_t FormatRange(bool render, const FORMATRANGE* record);
     // The whole text's pages as FormatRange(true, record) gives them one after the other (record.chrg.cpMin
     // must be 0), drawn by several threads at once, each part on a device of its own; returns the number of
-    // parts, or 0 where nothing was drawn and the text is to be printed page by page (see printInParts).
+    // devices that hold them, or 0 where the text is to be printed page by page (see printInParts).
     int FormatPages(const FORMATRANGE& record, const PartPrinting& printing);
 
 private:

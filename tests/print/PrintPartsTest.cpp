@@ -62,6 +62,29 @@ QByteArray mixedRtf() {
     return rtf + "}";
 }
 
+// Ordinary pages, then lines so small that one page holds more of them than a part's copy reaches past its
+// own blocks, then ordinary pages again: the parts before it are drawn before that page shows up.
+QByteArray pageOfTinyLines() {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs18 ";
+    const auto lines = [&rtf](int count, const QByteArray& size, int repeat) {
+        for (int i = 0; i < count; ++i)
+            rtf += "\\fs" + size + " line " + QByteArray::number(i) +
+                   QByteArray(" of some words in a row").repeated(repeat) + "\\par\n";
+    };
+    lines(600, "18", 1);
+    lines(100, "2", 40); // a page holds about half a million of these characters
+    lines(600, "18", 1);
+    return rtf + "}";
+}
+
+void loadRtf(platform::RichTextBox& box, const QString& folder, const QByteArray& rtf) {
+    QFile file(folder + QStringLiteral("/document.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(rtf);
+    file.close();
+    box.LoadFile(file.fileName());
+}
+
 struct DocumentCase {
     const char* name;
     friend void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.name; }
@@ -118,15 +141,22 @@ TEST_P(PrintParts, SharesOutOnlyWhatItCanPrintTheSame) {
     platform::PartPrinting printing;
     printing.minimumPartLength = 2000;
     int made = 0;
+    const auto file = [&](int index) { return folder.filePath(QStringLiteral("part%1.pdf").arg(index)); };
     printing.device = [&](int index) {
         auto device = platform::pdfPrinter(QPageSize(QPageSize::Letter), {});
-        device->setOutputFileName(folder.filePath(QStringLiteral("part%1.pdf").arg(index)));
+        device->setOutputFileName(file(index));
         made = std::max(made, index + 1);
         return device;
     };
     const int parts = box.FormatPages(record, printing);
     EXPECT_EQ(parts > 1, GetParam().shared);
-    EXPECT_EQ(made, parts);
+    if (!GetParam().shared)
+        return; // what was drawn is the caller's to throw away
+    // Devices are made a little ahead of the drawing: the parts that hold pages draw on the first ones, in
+    // order, and the rest are never begun.
+    EXPECT_LE(parts, made);
+    for (int index = 0; index < made; ++index)
+        EXPECT_EQ(QFile::exists(file(index)), index < parts) << index;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,20 +167,27 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         DocumentCase{"ParagraphsLongerThanAPage",
                      [](platform::RichTextBox& box, const QString&) { box.setText(longParagraphs()); }, true},
+        DocumentCase{"AParagraphOfManyPagesAmongLines",
+                     [](platform::RichTextBox& box, const QString&) {
+                         box.setText(linesAndParagraphs(300) + QStringLiteral("\r\n") +
+                                     QStringLiteral("long paragraph ").repeated(6000) +
+                                     QStringLiteral("\r\n") + linesAndParagraphs(300));
+                     },
+                     true},
         DocumentCase{"EmptyLinesBetweenWords",
                      [](platform::RichTextBox& box, const QString&) {
                          box.setText(QStringLiteral("word\r\n\r\n\r\n").repeated(1500));
                      },
                      true},
-        DocumentCase{"SizesStylesAndColoursFromRtf",
+        DocumentCase{
+            "SizesStylesAndColoursFromRtf",
+            [](platform::RichTextBox& box, const QString& folder) { loadRtf(box, folder, mixedRtf()); },
+            true},
+        DocumentCase{"APageReachingPastAPartsCopy",
                      [](platform::RichTextBox& box, const QString& folder) {
-                         QFile file(folder + QStringLiteral("/mixed.rtf"));
-                         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                         file.write(mixedRtf());
-                         file.close();
-                         box.LoadFile(file.fileName());
+                         loadRtf(box, folder, pageOfTinyLines());
                      },
-                     true},
+                     false},
         DocumentCase{"OneParagraph",
                      [](platform::RichTextBox& box, const QString&) {
                          box.setText(QStringLiteral("all one paragraph ").repeated(3000));
