@@ -130,6 +130,8 @@ def run_executable(bench_dir, exe, names, repetitions, limit=None, timeout=PROCE
 def run_benchmarks(bench_dir, exe, names):
     """Median real time of the named benchmarks of one executable, over interleaved repetitions."""
     runs = run_executable(bench_dir, exe, names, REPETITIONS)
+    if isinstance(runs, float):
+        raise RuntimeError(f"{exe} stopped at a time limit it was not given")
     return {name: Measured(statistics.median(times)) for name, times in runs.items()}
 
 
@@ -152,11 +154,13 @@ def run_limited(bench_dir, exe, name):
 
 def median_of(samples):
     """The median of measurements some of which are lower bounds. Raising a sample never lowers the median,
-    so the median of the bounds is a bound of the median; it is exact unless a bound sorts at or below it."""
+    so the median of the bounds is a bound of the median; it is exact when every bound sorts above the
+    middle."""
     if not samples:
         raise KeyError("no measurement")
-    value = statistics.median(s.value for s in samples)
-    return Measured(value, lower=any(s.lower and s.value <= value for s in samples))
+    values = [s.value for s in samples]
+    middle = statistics.median_high(values)
+    return Measured(statistics.median(values), lower=any(s.lower and s.value <= middle for s in samples))
 
 
 def peak_rss_mb(bench_dir, exe, mode):
