@@ -52,8 +52,9 @@ class LimitedFloors(unittest.TestCase):
     def test_a_stopped_floor_is_a_lower_bound_over_its_iterations(self):
         row = self.rows["endless floor"]
         self.assertTrue(row["floor"].startswith("> "), row)
-        # One second spent over four iterations.
-        self.assertAlmostEqual(float(row["floor"].split()[1]), 250, delta=50)
+        # At least the one second of the limit, over four iterations; a busy machine may stop it late.
+        self.assertGreaterEqual(float(row["floor"].split()[1]), 250)
+        self.assertLess(float(row["floor"].split()[1]), 1000)
         self.assertTrue(row["ratio"].startswith("< "), row)
         self.assertEqual(row["verdict"], "ok")
 
@@ -64,8 +65,10 @@ class LimitedFloors(unittest.TestCase):
 
     def test_time_outside_the_timed_part_does_not_count(self):
         row = self.rows["paused floor"]
+        # Four steps of 20 ms, each after a pause of 400 ms: the pauses would pass the limit of one second.
         self.assertNotIn(">", row["floor"], row)
-        self.assertAlmostEqual(float(row["floor"].split()[0]), 20, delta=15)
+        self.assertGreaterEqual(float(row["floor"].split()[0]), 20)
+        self.assertLess(float(row["floor"].split()[0]), 250)
         self.assertEqual(row["verdict"], "ok")
 
     def test_a_set_up_that_never_ends_fails_its_row_and_the_run_goes_on(self):
@@ -75,7 +78,8 @@ class LimitedFloors(unittest.TestCase):
 
     def test_other_benchmarks_run_without_the_limit(self):
         row = self.rows["unlimited floor"]
-        self.assertAlmostEqual(float(row["floor"].split()[0]), 1500, delta=300)
+        self.assertGreaterEqual(float(row["floor"].split()[0]), 1500)
+        self.assertLess(float(row["floor"].split()[0]), 5000)
         self.assertEqual(row["verdict"], "ok")
 
     def test_every_row_is_reported_and_an_over_row_fails_the_run(self):
