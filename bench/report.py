@@ -164,7 +164,11 @@ def median_of(samples):
 
 
 def peak_rss_mb(bench_dir, exe, mode):
-    result = subprocess.run([os.path.join(bench_dir, exe), mode], check=True, capture_output=True, text=True)
+    try:
+        result = subprocess.run([os.path.join(bench_dir, exe), mode], check=True, capture_output=True,
+                                text=True, timeout=PROCESS_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Stopped(f"{exe} {mode} was stopped after {PROCESS_SECONDS:g} s") from None
     for line in result.stdout.splitlines():
         if line.startswith("peak_rss_kb:"):
             return float(line.split(":")[1]) / 1024
@@ -321,7 +325,10 @@ def main():
             notes = text[text.index("\n## Notes\n"):]
     with open(results_path, "w", encoding="utf-8") as f:
         f.write("# Benchmark results\n\n")
-        intro = (f"Last `make bench`: {time.strftime('%Y-%m-%d')}, {os.cpu_count()} cores, load average "
+        # A run pinned to some of the cores (taskset) says so.
+        usable, total = len(os.sched_getaffinity(0)), os.cpu_count()
+        cores = f"{total} cores" if usable == total else f"{usable} of {total} cores"
+        intro = (f"Last `make bench`: {time.strftime('%Y-%m-%d')}, {cores}, load average "
                  f"{load_before} at the start and {load_after} at the end, {minutes:.0f} minutes; Release "
                  "build, offscreen but for start-up (Xvfb). Each figure is measured in the same run as its "
                  f"floor, as the median of interleaved runs ({REPETITIONS} repetitions of each benchmark in "
