@@ -1,7 +1,8 @@
 #pragma once
 
 // What several benchmarks share: the editor window as the program shows it, the editor control alone,
-// the caret and keys as a user moves and types them, and the process's peak memory.
+// the caret and keys as a user moves and types them, the first paint of an opened file, and the process's
+// peak memory.
 
 #include "app/EditorServices.h"
 #include "app/frmEditor.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -77,6 +80,33 @@ template <class Edit> void placeCaret(Edit* edit, Caret where) {
     QApplication::processEvents();
     edit->viewport()->repaint();
 }
+
+// The time from start() to the first paint of the view that shows text: what a user waits for to see a file
+// they open while the rest of it still comes in.
+class FirstTextPaint : public QObject {
+public:
+    explicit FirstTextPaint(QTextEdit* edit) : edit_(edit) { edit_->viewport()->installEventFilter(this); }
+    ~FirstTextPaint() override { edit_->viewport()->removeEventFilter(this); }
+
+    void start() {
+        at_ = -1;
+        clock_.start();
+    }
+    // Seconds, or a negative number when no text was painted.
+    double seconds() const { return static_cast<double>(at_) / 1e9; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && at_ < 0 && !edit_->document()->isEmpty())
+            at_ = clock_.nsecsElapsed();
+        return false;
+    }
+
+private:
+    QTextEdit* edit_;
+    QElapsedTimer clock_;
+    qint64 at_ = -1;
+};
 
 // The process's peak resident memory (VmHWM) in kB, or -1 where the system does not tell.
 inline long peakRssKb() {

@@ -1,9 +1,9 @@
 // Peak resident memory (VmHWM) of a program that opens a 50 MB text file into a shown editor: `memory_bench
 // zendry` through the editor window and the open command's own read (DocumentFile::ReadTextFile),
 // `memory_bench plain` through a QPlainTextEdit reading the file whole and taking it through
-// QTextDocument::setPlainText. Each then paints, scrolls to the end and to the middle, types there, and
-// prints "peak_rss_kb: N". The file is written by a child process first, so that making it counts for
-// neither.
+// QTextDocument::setPlainText; `memory_bench zendry-1GB` opens a 1 GB file of the same lines in the editor.
+// Each then paints, scrolls to the end and to the middle, types there, and prints "peak_rss_kb: N". The file
+// is written by a child process first, so that making it counts for neither.
 #include "BenchEditor.h"
 #include "GeneratedDocument.h"
 
@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -47,12 +48,15 @@ template <class Edit> void use(Edit* edit) {
     edit->viewport()->repaint();
 }
 
-bool writeInChild(const QString& path) {
+// The generated text again and again up to the size: a gigabyte of it would not fit the child's memory whole.
+bool writeInChild(const QString& path, qsizetype size) {
     const pid_t child = fork();
     if (child == 0) {
         QFile file(path);
-        const bool ok = file.open(QIODevice::WriteOnly) &&
-                        file.write(benchtext::generatedDocument(50 * benchtext::kMB).toUtf8()) > 0;
+        const QByteArray text = benchtext::generatedDocument(std::min(size, 50 * benchtext::kMB)).toUtf8();
+        bool ok = file.open(QIODevice::WriteOnly);
+        for (qsizetype written = 0; ok && written < size; written += text.size())
+            ok = file.write(text.constData(), std::min(text.size(), size - written)) > 0;
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -62,14 +66,15 @@ bool writeInChild(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || (std::strcmp(argv[1], "zendry") != 0 && std::strcmp(argv[1], "plain") != 0)) {
-        std::fprintf(stderr, "usage: %s zendry|plain\n", argv[0]);
+    const bool large = argc == 2 && std::strcmp(argv[1], "zendry-1GB") == 0;
+    if (argc != 2 || (std::strcmp(argv[1], "zendry") != 0 && std::strcmp(argv[1], "plain") != 0 && !large)) {
+        std::fprintf(stderr, "usage: %s zendry|plain|zendry-1GB\n", argv[0]);
         return 2;
     }
-    const bool zendry = std::strcmp(argv[1], "zendry") == 0;
+    const bool zendry = std::strcmp(argv[1], "plain") != 0;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.txt"));
-    if (!folder.isValid() || !writeInChild(path)) {
+    if (!folder.isValid() || !writeInChild(path, (large ? 1024 : 50) * benchtext::kMB)) {
         std::fprintf(stderr, "%s: cannot write the document\n", argv[0]);
         return 1;
     }
@@ -81,7 +86,11 @@ int main(int argc, char** argv) {
     if (zendry) {
         const auto window = benchsupport::shownEditor(kWidth, kHeight);
         app::frmEditor& editor = *window;
-        documents::DocumentFile::ReadTextFile(editor.documentSession(), path);
+        // A file refused for want of memory would show a small peak for what was never opened.
+        if (!documents::DocumentFile::ReadTextFile(editor.documentSession(), path)) {
+            std::fprintf(stderr, "%s: the editor did not open the document\n", argv[0]);
+            return 1;
+        }
         use(editor.txtEdit().widget());
     } else {
         QPlainTextEdit edit;

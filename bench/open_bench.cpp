@@ -2,7 +2,7 @@
 // own read (DocumentFile::ReadTextFile) until its first screen is painted, and until the end of the document
 // is scrolled to and painted, against a shown QPlainTextEdit reading the same file and taking it through
 // QTextDocument::setPlainText, in the same run; and the open command until the file's first screen is painted
-// while the rest still comes in. Every round is timed, the first included.
+// while the rest still comes in, for 1 GB too. Every round is timed, the first included.
 #include "BenchEditor.h"
 #include "BenchMain.h"
 #include "GeneratedDocument.h"
@@ -12,7 +12,6 @@
 #include "platform/richtext/RichTextBox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -22,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -58,12 +58,15 @@ void measure(benchmark::State& state, const Subject& subject, Until until) {
     }
 }
 
-// The generated text of that size as a UTF-8 file in a folder of the round's own.
+// The generated text of that size as a UTF-8 file in a folder of the round's own. Past 200 MB, the text of
+// 200 MB again and again: a gigabyte of it would take twice that in memory before the file is written.
 struct TextFile {
     explicit TextFile(qsizetype megabytes) : path(folder.filePath(QStringLiteral("big.txt"))) {
         QFile file(path);
         file.open(QIODevice::WriteOnly);
-        file.write(benchtext::documentOf(megabytes).toUtf8());
+        const QByteArray text = benchtext::documentOf(std::min<qsizetype>(megabytes, 200)).toUtf8();
+        for (qsizetype left = megabytes * benchtext::kMB; left > 0; left -= text.size())
+            file.write(text.constData(), std::min(left, text.size()));
     }
     QTemporaryDir folder;
     QString path;
@@ -89,36 +92,21 @@ void openZendry(benchmark::State& state, qsizetype megabytes, Until until) {
             until);
 }
 
-// The open command until the first screen of the file is painted, while the rest may still be coming in:
-// the time of the first paint of the view that shows text, taken by a filter on the view.
+// The open command until the first screen of the file is painted, while the rest may still be coming in.
 void openZendryFirstScreen(benchmark::State& state, qsizetype megabytes) {
     const TextFile file(megabytes);
     const auto window = benchsupport::shownEditor(kWidth, kHeight);
     app::frmEditor& editor = *window;
     platform::RichTextBox& box = editor.txtEdit();
-    QTextEdit* edit = box.widget();
-    struct FirstPaint : QObject {
-        QTextEdit* edit;
-        QElapsedTimer clock;
-        qint64 at = -1;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint && at < 0 && !edit->document()->isEmpty())
-                at = clock.nsecsElapsed();
-            return false;
-        }
-    } first;
-    first.edit = edit;
-    edit->viewport()->installEventFilter(&first);
+    benchsupport::FirstTextPaint first(box.widget());
     for (auto _ : state) {
-        first.at = -1;
-        first.clock.start();
+        first.start();
         documents::DocumentFile::ReadTextFile(editor.documentSession(), file.path);
-        edit->viewport()->repaint();
-        state.SetIterationTime(static_cast<double>(first.at) / 1e9);
+        box.widget()->viewport()->repaint();
+        state.SetIterationTime(first.seconds());
         box.setText(QString());
         QApplication::processEvents();
     }
-    edit->viewport()->removeEventFilter(&first);
 }
 
 // The same file read whole and decoded, then set as the document's plain text.
@@ -167,6 +155,10 @@ void registerAll() {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     benchmark::RegisterBenchmark("BM_Open/readtextfile/200MB/first-screen", openZendryFirstScreen, 200)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("BM_Open/readtextfile/1GB/first-screen", openZendryFirstScreen, 1024)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(1);

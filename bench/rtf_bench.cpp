@@ -1,8 +1,10 @@
-// Writing and reading a 10 MB formatted document as RTF, beside what Qt needs to lay the same document out.
+// Writing and reading a 10 MB formatted document as RTF, beside what Qt needs to lay the same document out;
+// and how soon the first screen of a 50 and a 200 MB RTF file shows.
 #include "BenchEditor.h"
 #include "BenchMain.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/runtime/LongWork.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -281,6 +283,52 @@ void BM_TextRTF_floor(benchmark::State& state) {
         benchmark::DoNotOptimize(plainRuns(*control.box.document()));
 }
 BENCHMARK(BM_TextRTF_floor)->Name("BM_TextRTF/floor/10MB")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An RTF file of that many megabytes: paragraphs of some two hundred characters with bold, italic and
+// non-ASCII words in them, again and again.
+QByteArray largeRtf(qsizetype megabytes) {
+    QByteArray paragraphs;
+    for (int i = 0; i < 1000; ++i)
+        paragraphs +=
+            "Paragraph " + QByteArray::number(i) +
+            " has {\\b bold} and {\\i italic} words, caf\\'e9 and \\u1046? too, and runs on: lorem "
+            "ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut "
+            "labore et dolore magna aliqua.\\par\n";
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs18 ";
+    while (rtf.size() < megabytes * 1024 * 1024)
+        rtf += paragraphs;
+    return rtf + "}";
+}
+
+// The open command's RTF load into the shown editor control, its progress painting as the program's does,
+// until the first screen of the file is painted while the rest still comes in.
+void BM_LoadFile_zendry_first_screen(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("large.rtf"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(largeRtf(state.range(0)));
+    }
+    ShownControl control;
+    benchsupport::FirstTextPaint first(control.box.widget());
+    for (auto _ : state) {
+        first.start();
+        platform::LongWork work(control.box.widget()->window(), QStringLiteral("Opening"));
+        control.box.LoadFile(path, 0, [&work](double done) { work.step(done); });
+        control.box.widget()->viewport()->repaint();
+        state.SetIterationTime(first.seconds());
+        control.box.setText(QString());
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_LoadFile_zendry_first_screen)
+    ->Name("BM_LoadFile/zendry/first-screen")
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -55,20 +55,45 @@ void LineEndTally::addLineEnd(bool afterCr) {
 }
 
 void LineEndTally::add(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return;
+    LineEndTally piece;
     const char* const begin = bytes.constData();
     const char* const end = begin + bytes.size();
     for (const char* p = begin; p < end;) {
         const char* hit = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
         if (!hit)
             break;
-        addLineEnd(hit > begin ? hit[-1] == '\r' : lastCr_);
+        piece.addLineEnd(hit > begin && hit[-1] == '\r');
         p = hit + 1;
     }
     for (const char* p = begin;
          (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)))); ++p)
-        ++cr_;
-    if (begin != end)
-        lastCr_ = end[-1] == '\r';
+        ++piece.cr_;
+    piece.startsWithLf_ = begin[0] == '\n';
+    piece.endsWithCr_ = end[-1] == '\r';
+    piece.empty_ = false;
+    add(piece);
+}
+
+void LineEndTally::add(LineEndTally next) {
+    if (next.empty_)
+        return;
+    if (endsWithCr_ && next.startsWithLf_) {
+        // A CR LF split between the two: its LF is the first line end of what follows.
+        --next.lf_;
+        ++next.crlf_;
+        next.crlfFirst_ = true;
+    }
+    if (lf_ == 0 && crlf_ == 0)
+        crlfFirst_ = next.crlfFirst_;
+    lf_ += next.lf_;
+    crlf_ += next.crlf_;
+    cr_ += next.cr_;
+    if (empty_)
+        startsWithLf_ = next.startsWithLf_;
+    endsWithCr_ = next.endsWithCr_;
+    empty_ = false;
 }
 
 qsizetype LineEndTally::paragraphEnds() const {

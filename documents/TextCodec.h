@@ -46,7 +46,11 @@ LineEndStyle detectLineEnds(QStringView text);
 // The same count over a file read in pieces, in order.
 class LineEndTally {
 public:
+    // Counts the bytes that follow those counted so far.
     void add(const QByteArray& bytes);
+    // Takes in the tally of the bytes that follow those counted so far, so that pieces may be counted
+    // apart, on several threads, and added up in order.
+    void add(LineEndTally next);
     // One LF, with or without a CR before it.
     void addLineEnd(bool afterCr);
     LineEndStyle style() const;
@@ -58,7 +62,9 @@ private:
     qsizetype lf_ = 0, crlf_ = 0;
     qsizetype cr_ = 0; // every CR given to add
     bool crlfFirst_ = false;
-    bool lastCr_ = false; // the piece before ended with CR
+    // What the bytes counted start and end with, for a CR LF split between two tallies.
+    bool startsWithLf_ = false, endsWithCr_ = false;
+    bool empty_ = true;
 };
 
 // The bytes one piece of the editor's text, its line ends LF, becomes in a file with the given encoding and

@@ -4,12 +4,18 @@
 #include "platform/runtime/MessageBox.h"
 
 #include <QFile>
+#include <QThread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -51,7 +57,7 @@ bool isContinuationByte(char byte) {
 // The file's bytes in pieces that each end before the lead byte of a character, so that valid UTF-8 stays
 // valid piece by piece. Each piece is read straight into its own buffer, the few bytes held back from the
 // piece before at its start. Empty after a read error.
-std::vector<QByteArray> readPieces(QFile& file) {
+std::vector<QByteArray> readPiecesInTurn(QFile& file) {
     std::vector<QByteArray> pieces;
     QByteArray carry;
     for (;;) {
@@ -79,6 +85,95 @@ std::vector<QByteArray> readPieces(QFile& file) {
         if (!piece.isEmpty())
             pieces.push_back(std::move(piece));
     }
+}
+
+std::size_t threadsAtOnce() {
+    return static_cast<std::size_t>(std::clamp(QThread::idealThreadCount(), 1, 8));
+}
+
+// Calls work(i) for every i below count, on as many threads as the machine runs at once; each i once. What
+// a call throws comes out here, once every thread has stopped.
+template <class Work> void forEachAtOnce(std::size_t count, const Work& work) {
+    std::atomic<std::size_t> next{0};
+    const auto worker = [&] {
+        for (std::size_t i; (i = next++) < count;)
+            work(i);
+    };
+    std::vector<std::future<void>> workers; // their destructors wait, so no thread outlives the call
+    for (std::size_t i = 1; i < std::min(threadsAtOnce(), count); ++i)
+        workers.push_back(std::async(std::launch::async | std::launch::deferred, worker));
+    worker();
+    for (std::future<void>& other : workers)
+        other.get();
+}
+
+#ifdef Q_OS_UNIX
+// Reads size bytes at offset, unless the file ends or fails first; how many it read, or -1.
+qint64 readAt(int handle, char* into, qint64 size, qint64 offset) {
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t now = ::pread(handle, into + got, static_cast<size_t>(size - got), offset + got);
+        if (now < 0 && errno == EINTR)
+            continue;
+        if (now < 0)
+            return -1;
+        if (now == 0)
+            break;
+        got += now;
+    }
+    return got;
+}
+
+// Where the piece meant to start at offset starts: at the lead byte of the character the offset falls in,
+// so that valid UTF-8 stays valid piece by piece. Bytes that no character can hold are cut anywhere.
+qint64 pieceStart(int handle, qint64 offset, bool* failed) {
+    char around[kLongestCharacter];
+    const qint64 from = offset - (kLongestCharacter - 1);
+    if (readAt(handle, around, kLongestCharacter, from) != kLongestCharacter) {
+        *failed = true;
+        return offset;
+    }
+    for (qsizetype at = kLongestCharacter - 1; at >= 0; --at)
+        if (!isContinuationByte(around[at]))
+            return from + at;
+    return offset;
+}
+
+// The same pieces as readPiecesInTurn gives, or pieces cut at other edges that keep valid UTF-8 valid just
+// as well, read on several threads at once: reading a large file is mostly the memory it fills. Nothing
+// when some read fails or the file turns out to have another size than it had.
+std::optional<std::vector<QByteArray>> readPiecesAtOnce(QFile& file) {
+    const qint64 size = file.size();
+    const int handle = file.handle();
+    const auto count = static_cast<std::size_t>((size + kReadPiece - 1) / kReadPiece);
+    std::vector<QByteArray> pieces(count);
+    std::atomic<bool> failed{false};
+    forEachAtOnce(count, [&](std::size_t i) {
+        bool wrong = false;
+        const qint64 from = i == 0 ? 0 : pieceStart(handle, static_cast<qint64>(i) * kReadPiece, &wrong);
+        const qint64 to =
+            i + 1 == count ? size : pieceStart(handle, static_cast<qint64>(i + 1) * kReadPiece, &wrong);
+        QByteArray piece(to - from, Qt::Uninitialized);
+        if (wrong || readAt(handle, piece.data(), piece.size(), from) != piece.size())
+            failed = true;
+        else
+            pieces[i] = std::move(piece);
+    });
+    char more;
+    if (failed || file.size() != size || readAt(handle, &more, 1, size) != 0)
+        return std::nullopt;
+    return pieces;
+}
+#endif
+
+std::vector<QByteArray> readPieces(QFile& file) {
+#ifdef Q_OS_UNIX
+    // Small files, and files that are not what their size says (those of /proc), are read in turn.
+    if (file.size() >= 4 * kReadPiece && file.pos() == 0 && file.handle() >= 0 && threadsAtOnce() > 1)
+        if (std::optional<std::vector<QByteArray>> pieces = readPiecesAtOnce(file))
+            return std::move(*pieces);
+#endif
+    return readPiecesInTurn(file);
 }
 
 // The C library keeps memory of pieces this size once freed, for the next ones; handed back at once, what
@@ -150,11 +245,20 @@ bool TextFileInput::read(QFile& file) {
         }
         pieces_.assign(1, std::move(bytes));
     }
-    encoding_ = detectEncoding(pieces_);
+    // Each piece is looked at on its own, on several threads at once, and the findings added up in order.
+    std::vector<TextEncoding> encodings(pieces_.size());
+    std::vector<LineEndTally> tallies(pieces_.size());
+    forEachAtOnce(pieces_.size(), [&](std::size_t i) {
+        encodings[i] = detectEncoding({pieces_[i]});
+        tallies[i].add(pieces_[i]);
+    });
+    encoding_ = encodings.empty() ? detectEncoding({}) : encodings.front();
+    if (std::find(encodings.begin(), encodings.end(), TextEncoding::Windows1252) != encodings.end())
+        encoding_ = TextEncoding::Windows1252;
     LineEndTally lineEnds;
-    for (const QByteArray& piece : pieces_) {
-        lineEnds.add(piece);
-        bytes_ += piece.size();
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        lineEnds.add(tallies[i]);
+        bytes_ += pieces_[i].size();
     }
     lineEnds_ = lineEnds.style();
     characters_ = bytes_; // at most

@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the RTF reader. Besides the sanitizers' own checks it holds the reader to two
-// rules: a load yields no more characters than it was given bytes, and what it loads survives a write and a
-// second read unchanged (same text, same bytes when written again).
+// Feeds arbitrary bytes to the RTF reader. Besides the sanitizers' own checks it holds the reader to three
+// rules: a load yields no more characters than it was given bytes, a load that puts paragraphs in as they
+// are read makes the document a load at once makes, and what it loads survives a write and a second read
+// unchanged (same text, same bytes when written again).
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -39,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QFont base(QStringLiteral("Arial"), 9);
     const QByteArray written = platform::rtf::writeDocument(doc, base);
+    QTextDocument inSteps;
+    platform::rtf::readDocument(input, inSteps, {}, 1 + static_cast<qsizetype>(size % 32));
+    if (inSteps.toRawText() != doc.toRawText() || platform::rtf::writeDocument(inSteps, base) != written)
+        fail("read in steps, the document is another");
     QTextDocument again;
     if (!platform::rtf::readDocument(written, again).ok)
         fail("the writer's output does not read");

@@ -26,25 +26,33 @@ struct CharStateHash {
     }
 };
 
-// Each distinct character state becomes one format of the document's collection, made and looked up once.
-class FormatCache {
-public:
-    FormatCache(const ParsedDocument& parsed, QTextDocument& doc) : parsed_(parsed), doc_(doc) {}
+} // namespace
 
-    int index(const CharState& s) {
+// Each distinct character state becomes one format of the document's collection, made and looked up once.
+class DocumentBuilder::FormatCache {
+public:
+    explicit FormatCache(QTextDocument& doc) : doc_(doc) {}
+
+    int index(const ParsedDocument& parsed, const CharState& s) {
         const auto it = indices_.find(s);
         if (it != indices_.end())
             return it->second;
-        return indices_.emplace(s, textengine::formatIndex(doc_, charFormatOf(parsed_, s))).first->second;
+        return indices_.emplace(s, textengine::formatIndex(doc_, charFormatOf(parsed, s))).first->second;
+    }
+
+    int blockIndex(Alignment align) {
+        const auto it = blockFormats_.find(align);
+        if (it != blockFormats_.end())
+            return it->second;
+        return blockFormats_.emplace(align, textengine::formatIndex(doc_, blockFormatOf(align)))
+            .first->second;
     }
 
 private:
-    const ParsedDocument& parsed_;
     QTextDocument& doc_;
     std::unordered_map<CharState, int, CharStateHash> indices_;
+    std::map<Alignment, int> blockFormats_;
 };
-
-} // namespace
 
 QTextCharFormat charFormatOf(const ParsedDocument& parsed, const CharState& s) {
     QTextCharFormat f;
@@ -68,64 +76,71 @@ QTextBlockFormat blockFormatOf(Alignment align) {
     return format;
 }
 
+DocumentBuilder::DocumentBuilder(QTextDocument& doc) : doc_(doc), undo_(doc.isUndoRedoEnabled()) {}
+
+DocumentBuilder::~DocumentBuilder() {
+    doc_.setUndoRedoEnabled(undo_);
+}
+
+void DocumentBuilder::start(const ParsedDocument& parsed) {
+    started_ = true;
+    fonts_ = parsed.fonts.size();
+    colors_ = parsed.colors.size();
+    doc_.setUndoRedoEnabled(false);
+    doc_.clear();
+    formats_ = std::make_unique<FormatCache>(doc_);
+    built_ = 0;
+    position_ = 0;
+}
+
 // QTextCursor::insertText would look at every character again for line ends (the parsed text has none),
 // look up the block's format and hash the run's format once per run, and each run inserted on its own
 // costs several walks of the document's fragment tree: a paragraph's text goes in at once instead, its runs
 // made fragments directly.
-void buildDocument(const ParsedDocument& parsed, QTextDocument& doc,
-                   const std::function<void(double done)>& between) {
-    const bool undo = doc.isUndoRedoEnabled();
-    doc.setUndoRedoEnabled(false);
-    doc.clear();
-    FormatCache formats(parsed, doc);
-    std::map<Alignment, int> blockFormats;
-    const auto blockFormatIndex = [&](Alignment align) {
-        const auto it = blockFormats.find(align);
-        if (it != blockFormats.end())
-            return it->second;
-        return blockFormats.emplace(align, textengine::formatIndex(doc, blockFormatOf(align))).first->second;
-    };
-
-    QTextCursor cursor(&doc);
-    cursor.beginEditBlock();
+void DocumentBuilder::add(const ParsedDocument& parsed, size_t upTo) {
+    if (!started_)
+        start(parsed);
     const auto& paragraphs = parsed.paragraphs;
     const auto& runs = parsed.runs;
-    std::vector<textengine::FormatRun> formatRuns;
-    int position = 0;
-    constexpr int kReportChars = 1 << 20;
-    int nextReport = kReportChars;
-    for (size_t i = 0; i < paragraphs.size(); ++i) {
-        if (between && position >= nextReport) {
-            // Out of the edit block, so that the document is whole for whatever looks at it.
-            cursor.endEditBlock();
-            between(static_cast<double>(position) /
-                    static_cast<double>(parsed.text.size() + paragraphs.size()));
-            cursor.beginEditBlock();
-            nextReport = position + kReportChars;
-        }
-        const Paragraph& para = paragraphs[i];
-        const size_t endRun = i + 1 < paragraphs.size() ? paragraphs[i + 1].firstRun : runs.size();
+    upTo = std::min(upTo, paragraphs.size());
+    if (built_ >= upTo)
+        return;
+    QTextCursor cursor(&doc_);
+    // One edit block for what goes in at once; ended between two adds, so that the document is whole for
+    // whatever looks at it then.
+    cursor.beginEditBlock();
+    for (; built_ < upTo; ++built_) {
+        const Paragraph& para = paragraphs[built_];
+        const size_t endRun = built_ + 1 < paragraphs.size() ? paragraphs[built_ + 1].firstRun : runs.size();
         const CharState& mark = endRun > para.firstRun ? runs[para.firstRun].format : para.mark;
-        if (i == 0) {
+        if (built_ == 0) {
             cursor.setBlockFormat(blockFormatOf(para.align));
-            cursor.setBlockCharFormat(textengine::charFormat(doc, formats.index(mark)));
+            cursor.setBlockCharFormat(textengine::charFormat(doc_, formats_->index(parsed, mark)));
         } else {
-            textengine::insertBlock(doc, position++, blockFormatIndex(para.align), formats.index(mark));
+            textengine::insertBlock(doc_, position_++, formats_->blockIndex(para.align),
+                                    formats_->index(parsed, mark));
         }
         if (endRun == para.firstRun)
             continue;
         // A paragraph's runs lie one after another in the parsed text.
         const qsizetype from = runs[para.firstRun].start;
         const qsizetype to = runs[endRun - 1].start + runs[endRun - 1].length;
-        formatRuns.clear();
+        formatRuns_.clear();
         for (size_t r = para.firstRun; r < endRun; ++r)
-            formatRuns.push_back({static_cast<int>(runs[r].start - from), formats.index(runs[r].format)});
-        textengine::insertRuns(doc, position, QStringView(parsed.text.constData() + from, to - from),
-                               formatRuns);
-        position += static_cast<int>(to - from);
+            formatRuns_.push_back(
+                {static_cast<int>(runs[r].start - from), formats_->index(parsed, runs[r].format)});
+        textengine::insertRuns(doc_, position_, QStringView(parsed.text.constData() + from, to - from),
+                               formatRuns_);
+        position_ += static_cast<int>(to - from);
     }
     cursor.endEditBlock();
-    doc.setUndoRedoEnabled(undo);
+}
+
+void DocumentBuilder::finish(const ParsedDocument& parsed) {
+    // Formats made before the file's font or colour table was complete may name the wrong font or colour.
+    if (started_ && (parsed.fonts.size() != fonts_ || parsed.colors.size() != colors_))
+        started_ = false;
+    add(parsed, parsed.paragraphs.size());
 }
 
 } // namespace platform::rtf

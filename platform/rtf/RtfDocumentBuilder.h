@@ -5,20 +5,51 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
-#include <functional>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 class QTextDocument;
+
+namespace platform::textengine {
+struct FormatRun;
+}
 
 namespace platform::rtf {
 
 struct CharState;
 struct ParsedDocument;
 
-// Replaces the document's contents with the parsed text, runs and paragraphs; the undo history is cleared.
-// between, where given, runs now and then between two paragraphs with the share of the text that is in, the
-// document whole meanwhile (as a place to repaint; nothing it does may change the document).
-void buildDocument(const ParsedDocument& parsed, QTextDocument& doc,
-                   const std::function<void(double done)>& between = {});
+// Puts parsed paragraphs into a document as they are read, so that the start of a long file shows while the
+// rest is still being read. The document's contents are replaced when the first paragraphs go in, and its
+// undo history is cleared; between two adds the document is whole.
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(QTextDocument& doc);
+    ~DocumentBuilder();
+    DocumentBuilder(const DocumentBuilder&) = delete;
+    DocumentBuilder& operator=(const DocumentBuilder&) = delete;
+
+    // Puts in the paragraphs before upTo that are not in yet; they may no longer change in parsed.
+    void add(const ParsedDocument& parsed, size_t upTo);
+    // Puts in the rest of the whole parsed document.
+    void finish(const ParsedDocument& parsed);
+
+private:
+    class FormatCache;
+    void start(const ParsedDocument& parsed);
+
+    QTextDocument& doc_;
+    const bool undo_;
+    bool started_ = false;
+    // The tables' sizes when the first formats were made.
+    qsizetype fonts_ = 0;
+    size_t colors_ = 0;
+    std::unique_ptr<FormatCache> formats_;
+    std::vector<textengine::FormatRun> formatRuns_;
+    size_t built_ = 0; // paragraphs in
+    int position_ = 0; // where the next paragraph goes
+};
 
 // The formats the document is given: a run's character formatting, with the font and colour from the
 // parsed tables, and a paragraph's alignment.

@@ -78,14 +78,17 @@ public:
         out_.paragraphs.push_back(Paragraph{});
     }
 
-    ParsedDocument parse(const std::function<void(double done)>& between) {
+    ParsedDocument parse(const ParseProgress& between, qsizetype reportBytes) {
         const auto& stop = stopBytes();
         const char* const begin = p_;
-        const char* nextReport = between ? p_ + kReportBytes : end_;
+        reportBytes = std::max<qsizetype>(1, reportBytes);
+        const char* nextReport = between && end_ - p_ > reportBytes ? p_ + reportBytes : end_;
         while (p_ < end_ && !done_) {
             if (p_ >= nextReport) {
-                between(static_cast<double>(p_ - begin) / static_cast<double>(end_ - begin));
-                nextReport = end_ - p_ > kReportBytes ? p_ + kReportBytes : end_;
+                // Only the last paragraph, and a \cell the one before it, may still change.
+                const size_t settled = out_.paragraphs.size() >= 2 ? out_.paragraphs.size() - 2 : 0;
+                between(static_cast<double>(p_ - begin) / static_cast<double>(end_ - begin), out_, settled);
+                nextReport = end_ - p_ > reportBytes ? p_ + reportBytes : end_;
             }
             const char c = *p_;
             if (c == '{') {
@@ -121,8 +124,6 @@ public:
     }
 
 private:
-    static constexpr qsizetype kReportBytes = 1 << 20;
-
     void endToken() {
         flushBytes();
         settleSurrogate();
@@ -737,8 +738,8 @@ private:
 
 } // namespace
 
-ParsedDocument parse(const QByteArray& data, const std::function<void(double done)>& between) {
-    return Parser(data).parse(between);
+ParsedDocument parse(const QByteArray& data, const ParseProgress& between, qsizetype reportBytes) {
+    return Parser(data).parse(between, reportBytes);
 }
 
 } // namespace platform::rtf

@@ -59,8 +59,13 @@ struct ParsedDocument {
     std::vector<QColor> colors; // invalid: the automatic colour
 };
 
+// What a parse has read so far, handed on now and then: the share of the data read, and the document so far,
+// whose paragraphs before settled stay as they are, with their runs and text (what follows may still change).
+using ParseProgress = std::function<void(double done, const ParsedDocument& sofar, size_t settled)>;
+
 // Parses data, which begins with "{\\rtf"; whatever follows, however broken, gives what can be read of it.
-// between, where given, gets the share of data read now and then.
-ParsedDocument parse(const QByteArray& data, const std::function<void(double done)>& between = {});
+// between, where given, gets what is read after each reportBytes of data.
+ParsedDocument parse(const QByteArray& data, const ParseProgress& between = {},
+                     qsizetype reportBytes = 1 << 20);
 
 } // namespace platform::rtf

@@ -10,16 +10,21 @@ bool isRtf(const QByteArray& data) {
 }
 
 ReadResult readDocument(const QByteArray& data, QTextDocument& doc,
-                        const std::function<void(double done)>& between) {
+                        const std::function<void(double done)>& between, qsizetype reportBytes) {
     if (!isRtf(data))
         return ReadResult{false, QStringLiteral("The data is not RTF: it does not begin with {\\rtf.")};
-    // Building the document takes most of the time.
-    const auto share = [&between](double from, double to) -> std::function<void(double)> {
-        if (!between)
-            return {};
-        return [&between, from, to](double done) { between(from + (to - from) * done); };
-    };
-    buildDocument(parse(data, share(0, 0.15)), doc, share(0.15, 1));
+    // The paragraphs go in while the rest is read, so that the start of a long file shows soon; nothing
+    // after this point fails, so the document changes only once the data is known to be RTF.
+    DocumentBuilder builder(doc);
+    const ParsedDocument parsed = parse(
+        data,
+        [&](double done, const ParsedDocument& sofar, size_t settled) {
+            builder.add(sofar, settled);
+            if (between)
+                between(done);
+        },
+        reportBytes);
+    builder.finish(parsed);
     return ReadResult{true, QString()};
 }
 

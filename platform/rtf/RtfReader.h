@@ -26,9 +26,11 @@ bool isRtf(const QByteArray& data);
 // images, styles, headers, fields' instructions) is dropped and its text, where it has some, kept. Data that
 // does not begin with
 // "{\rtf" fails and leaves the document untouched; everything else loads what is there, however broken.
-// The document's undo history is cleared. between, where given, gets the share of the work done now and then
-// (as a place to repaint; nothing it does may change the document).
+// The document's undo history is cleared. between, where given, gets the share of the work done after each
+// reportBytes of data, the paragraphs read by then in the document (as a place to repaint; nothing it does
+// may change the document).
 ReadResult readDocument(const QByteArray& data, QTextDocument& doc,
-                        const std::function<void(double done)>& between = {});
+                        const std::function<void(double done)>& between = {},
+                        qsizetype reportBytes = 1 << 20);
 
 } // namespace platform::rtf

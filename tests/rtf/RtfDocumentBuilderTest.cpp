@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -81,6 +82,13 @@ void expectBuiltAsRunByRun(const QByteArray& rtf, const std::string& name) {
     ASSERT_TRUE(platform::rtf::readDocument(rtf, built).ok) << name;
     buildRunByRun(parsed, expected);
     ASSERT_EQ(structureOf(built), structureOf(expected)) << name;
+    // Read a few bytes at a time, the paragraphs going in as they settle, it is the same document: a report
+    // falls inside every kind of group and between every two paragraphs.
+    for (const qsizetype reportBytes : {1, 7, 64}) {
+        QTextDocument inSteps;
+        ASSERT_TRUE(platform::rtf::readDocument(rtf, inSteps, {}, reportBytes).ok) << name;
+        ASSERT_EQ(structureOf(inSteps), structureOf(expected)) << name << ", reports every " << reportBytes;
+    }
     testsupport::applyRandomEdits(built, 7, 60, false);
     testsupport::applyRandomEdits(expected, 7, 60, false);
     EXPECT_EQ(structureOf(built), structureOf(expected)) << name << ", edited";
@@ -133,6 +141,41 @@ TEST(RtfDocumentBuilder, BuildsManyRunsAsRunByRunInsertionWould) {
     for (const auto& c : cases)
         expectBuiltAsRunByRun(manyRuns(c.paragraphs, c.runsEach),
                               std::to_string(c.paragraphs) + " x " + std::to_string(c.runsEach));
+}
+
+// Text before the font or colour table it uses: the formats made before the tables were whole are made
+// again, so the document is the one the whole file gives.
+TEST(RtfDocumentBuilder, TablesThatComeAfterTheTextTheyFormat) {
+    QByteArray rtf = "{\\rtf1\\ansi\\f1\\cf1 early text\\par\\b bold\\par ";
+    for (int i = 0; i < 50; ++i)
+        rtf += "line " + QByteArray::number(i) + "\\par ";
+    rtf += "{\\fonttbl{\\f1 Courier;}}{\\colortbl;\\red0\\green128\\blue0;}after the tables\\par}";
+    expectBuiltAsRunByRun(rtf, "tables after the text");
+}
+
+// While the rest is read, the paragraphs read so far are in the document, from its start.
+TEST(RtfDocumentBuilder, TheStartIsInTheDocumentWhileTheRestIsRead) {
+    const QByteArray rtf = manyRuns(200, 20);
+    QTextDocument doc;
+    QTextCursor old(&doc);
+    old.insertText(QStringLiteral("the document before"));
+    std::vector<int> blocks;
+    QString firstSeen;
+    ASSERT_TRUE(platform::rtf::readDocument(
+                    rtf, doc,
+                    [&](double) {
+                        blocks.push_back(doc.blockCount());
+                        if (firstSeen.isEmpty() && doc.blockCount() > 1)
+                            firstSeen = doc.begin().text();
+                    },
+                    rtf.size() / 10)
+                    .ok);
+    ASSERT_GE(blocks.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(blocks.begin(), blocks.end()));
+    EXPECT_GT(blocks[1], 1) << "paragraphs go in while the rest is read";
+    EXPECT_LT(blocks.back(), doc.blockCount());
+    EXPECT_EQ(firstSeen, doc.begin().text()) << "the first paragraph is the file's, and stays";
+    EXPECT_FALSE(doc.isUndoAvailable());
 }
 
 TEST(RtfDocumentBuilder, ReplacesADocumentThatHadTextAndFormats) {
