@@ -286,6 +286,7 @@ def main():
     table = []
     over = False
     for row in rows:
+        row_started = time.monotonic()
         bound = "info" if row.info else f"{row.bound:.2f}"
         target = "-" if row.target is None else f"{row.target:g}"
         try:
@@ -308,6 +309,8 @@ def main():
             failure = f"{verdict} ({type(error).__name__}: {error})"
             table.append((row.label, "-", "-", "-", bound, target, failure))
         over |= verdict == "over"
+        # Progress of a long run; a row's time includes its executable's run when it is the first to need it.
+        print(f"{time.monotonic() - row_started:6.0f} s  {row.label}: {verdict}", file=sys.stderr, flush=True)
     load_after, minutes = load(), (time.monotonic() - started) / 60
 
     header = ("figure", "measured", "floor", "ratio", "bound", "target", "verdict")
