@@ -5,6 +5,7 @@
 #include "BenchEditor.h"
 #include "BenchMain.h"
 #include "GeneratedDocument.h"
+#include "TimeLimit.h"
 
 #include "app/frmEditor.h"
 #include "documents/DocumentFile.h"
@@ -118,13 +119,14 @@ template <class Edit> void run(benchmark::State& state, Edit* edit, const Subjec
         edit->viewport()->repaint();
     };
     if (step == Step::Open) {
+        benchmain::TimeLimit limit(state);
         for (auto _ : state) {
             subject.open();
             edit->viewport()->repaint();
-            state.PauseTiming();
+            limit.pause();
             subject.clear();
             QApplication::processEvents();
-            state.ResumeTiming();
+            limit.resume();
         }
         return;
     }
@@ -132,18 +134,19 @@ template <class Edit> void run(benchmark::State& state, Edit* edit, const Subjec
     shown();
     if (step == Step::CtrlEnd || step == Step::FirstKey) {
         // Each time from a fresh open: the first jump and the first key are what a user waits for.
+        benchmain::TimeLimit limit(state);
         for (auto _ : state) {
             if (step == Step::FirstKey) {
-                state.PauseTiming();
+                limit.pause();
                 benchsupport::sendKey(edit, Qt::Key_End, Qt::ControlModifier);
                 shown();
-                state.ResumeTiming();
+                limit.resume();
                 benchsupport::typeA(edit);
             } else {
                 benchsupport::sendKey(edit, Qt::Key_End, Qt::ControlModifier);
             }
             shown();
-            state.PauseTiming();
+            limit.pause();
             const QTextCursor caret = edit->textCursor();
             if (caret.position() < edit->document()->characterCount() - 2 ||
                 !edit->viewport()->rect().contains(edit->cursorRect())) {
@@ -153,7 +156,7 @@ template <class Edit> void run(benchmark::State& state, Edit* edit, const Subjec
             subject.clear();
             subject.open();
             shown();
-            state.ResumeTiming();
+            limit.resume();
         }
         return;
     }
@@ -161,6 +164,7 @@ template <class Edit> void run(benchmark::State& state, Edit* edit, const Subjec
     benchsupport::placeCaret(edit, step == Step::KeyAtStart    ? Caret::AtStart
                                    : step == Step::KeyInMiddle ? Caret::InMiddle
                                                                : Caret::AtEnd);
+    benchmain::TimeLimit limit(state);
     for (auto _ : state) {
         benchsupport::typeA(edit);
         edit->viewport()->repaint();
