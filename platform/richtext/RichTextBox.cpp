@@ -200,12 +200,15 @@ void RichTextBox::setTextInPieces(const std::function<QString()>& next,
         }
         return toDocumentText(std::move(piece));
     };
-    doc->setPlainText(take());
+    // As setPlainText would, but each piece, the first too, goes in at the document's end in one step:
+    // nothing of the load is a step to undo.
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    doc->clear();
+    QTextCursor cursor(doc);
+    textengine::appendText(cursor, take());
     applyWrap();
     showFromStart(); // the first screen, while the rest comes in after it
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false); // as for the first piece, nothing of the load is a step to undo
-    QTextCursor cursor(doc);
     while (!ended) {
         if (between)
             between();
