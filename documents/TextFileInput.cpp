@@ -2,9 +2,9 @@
 
 #include "documents/TextCodec.h"
 #include "platform/runtime/MessageBox.h"
+#include "platform/runtime/ThreadsAtOnce.h"
 
 #include <QFile>
-#include <QThread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -87,10 +87,6 @@ std::vector<QByteArray> readPiecesInTurn(QFile& file) {
     }
 }
 
-std::size_t threadsAtOnce() {
-    return static_cast<std::size_t>(std::clamp(QThread::idealThreadCount(), 1, 8));
-}
-
 // Calls work(i) for every i below count, on as many threads as the machine runs at once; each i once. What
 // a call throws comes out here, once every thread has stopped.
 template <class Work> void forEachAtOnce(std::size_t count, const Work& work) {
@@ -100,7 +96,7 @@ template <class Work> void forEachAtOnce(std::size_t count, const Work& work) {
             work(i);
     };
     std::vector<std::future<void>> workers; // their destructors wait, so no thread outlives the call
-    for (std::size_t i = 1; i < std::min(threadsAtOnce(), count); ++i)
+    for (std::size_t i = 1; i < std::min(platform::threadsAtOnce(), count); ++i)
         workers.push_back(std::async(std::launch::async | std::launch::deferred, worker));
     worker();
     for (std::future<void>& other : workers)
@@ -125,14 +121,13 @@ qint64 readAt(int handle, char* into, qint64 size, qint64 offset) {
 }
 
 // Where the piece meant to start at offset starts: at the lead byte of the character the offset falls in,
-// so that valid UTF-8 stays valid piece by piece. Bytes that no character can hold are cut anywhere.
-qint64 pieceStart(int handle, qint64 offset, bool* failed) {
+// so that valid UTF-8 stays valid piece by piece. Bytes that no character can hold are cut anywhere. -1 when
+// the bytes there cannot be read.
+qint64 pieceStart(int handle, qint64 offset) {
     char around[kLongestCharacter];
     const qint64 from = offset - (kLongestCharacter - 1);
-    if (readAt(handle, around, kLongestCharacter, from) != kLongestCharacter) {
-        *failed = true;
-        return offset;
-    }
+    if (readAt(handle, around, kLongestCharacter, from) != kLongestCharacter)
+        return -1;
     for (qsizetype at = kLongestCharacter - 1; at >= 0; --at)
         if (!isContinuationByte(around[at]))
             return from + at;
@@ -146,15 +141,17 @@ std::optional<std::vector<QByteArray>> readPiecesAtOnce(QFile& file) {
     const qint64 size = file.size();
     const int handle = file.handle();
     const auto count = static_cast<std::size_t>((size + kReadPiece - 1) / kReadPiece);
+    // The edges first, a few bytes each: piece i is [edges[i], edges[i + 1]).
+    std::vector<qint64> edges(count + 1);
+    edges[count] = size;
+    for (std::size_t i = 1; i < count; ++i)
+        if ((edges[i] = pieceStart(handle, static_cast<qint64>(i) * kReadPiece)) < 0)
+            return std::nullopt;
     std::vector<QByteArray> pieces(count);
     std::atomic<bool> failed{false};
     forEachAtOnce(count, [&](std::size_t i) {
-        bool wrong = false;
-        const qint64 from = i == 0 ? 0 : pieceStart(handle, static_cast<qint64>(i) * kReadPiece, &wrong);
-        const qint64 to =
-            i + 1 == count ? size : pieceStart(handle, static_cast<qint64>(i + 1) * kReadPiece, &wrong);
-        QByteArray piece(to - from, Qt::Uninitialized);
-        if (wrong || readAt(handle, piece.data(), piece.size(), from) != piece.size())
+        QByteArray piece(edges[i + 1] - edges[i], Qt::Uninitialized);
+        if (readAt(handle, piece.data(), piece.size(), edges[i]) != piece.size())
             failed = true;
         else
             pieces[i] = std::move(piece);
@@ -169,7 +166,8 @@ std::optional<std::vector<QByteArray>> readPiecesAtOnce(QFile& file) {
 std::vector<QByteArray> readPieces(QFile& file) {
 #ifdef Q_OS_UNIX
     // Small files, and files that are not what their size says (those of /proc), are read in turn.
-    if (file.size() >= 4 * kReadPiece && file.pos() == 0 && file.handle() >= 0 && threadsAtOnce() > 1)
+    if (file.size() >= 4 * kReadPiece && file.pos() == 0 && file.handle() >= 0 &&
+        platform::threadsAtOnce() > 1)
         if (std::optional<std::vector<QByteArray>> pieces = readPiecesAtOnce(file))
             return std::move(*pieces);
 #endif

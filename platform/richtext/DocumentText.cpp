@@ -1,9 +1,9 @@
 #include "platform/richtext/DocumentText.h"
 
+#include "platform/runtime/ThreadsAtOnce.h"
 #include "platform/textengine/TextEngineAccess.h"
 
 #include <QTextDocument>
-#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -54,10 +54,6 @@ QString rawText(const QTextDocument& document, DocumentRange range) {
 
 // The first piece of a search read outwards: about a screenful, so that a match in sight costs little.
 constexpr int kFirstPieceChars = 1 << 13;
-
-size_t threadsAtOnce() {
-    return static_cast<size_t>(std::clamp(QThread::idealThreadCount(), 1, 8));
-}
 
 // A piece may not end between the halves of a surrogate pair.
 bool splitsPair(const QTextDocument& document, int at) {

@@ -1,6 +1,7 @@
 #include "platform/richtext/PrintParts.h"
 
 #include "platform/richtext/PrintLayout.h"
+#include "platform/runtime/ThreadsAtOnce.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -26,7 +27,6 @@ namespace {
 constexpr int kOverlap = 1 << 16;
 // Files to join at the end; longer documents get longer parts.
 constexpr int kMostParts = 1024;
-constexpr int kMostThreads = 8;
 
 // Lists, tables and frames refer to objects of their own document, which a copy of some blocks lacks.
 bool onlyPlainBlocks(const QTextDocument& source) {
@@ -200,8 +200,7 @@ int printInParts(const QTextDocument& source, int width, qreal height, QPoint re
         return 0;
 
     Pipeline pipeline;
-    const int threads =
-        std::min(static_cast<int>(firsts.size()), std::clamp(QThread::idealThreadCount(), 1, kMostThreads));
+    const int threads = std::min(static_cast<int>(firsts.size()), static_cast<int>(threadsAtOnce()));
     std::vector<std::unique_ptr<QThread>> drawing;
     int started = 0;
     for (int index = 0; index < threads; ++index) {

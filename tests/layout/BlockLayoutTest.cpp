@@ -64,10 +64,7 @@ void expectSameLayout(const EditorPair& pair) {
     QTextBlock b = theirs->firstBlock();
     for (QTextBlock a = ours->firstBlock(); a.isValid(); a = a.next(), b = b.next()) {
         SCOPED_TRACE("block " + std::to_string(a.blockNumber()));
-        std::vector<std::pair<int, int>> theirLines;
-        for (int i = 0; i < b.layout()->lineCount(); ++i)
-            theirLines.emplace_back(b.layout()->lineAt(i).textStart(), b.layout()->lineAt(i).textLength());
-        EXPECT_EQ(pair.layout->linesOf(a), theirLines);
+        EXPECT_EQ(pair.layout->linesOf(a), layouttest::qtLinesOf(b));
         EXPECT_EQ(ours->documentLayout()->blockBoundingRect(a), pair.qtLayout()->blockBoundingRect(b));
     }
     EXPECT_EQ(ours->documentLayout()->documentSize(), pair.qtLayout()->documentSize());

@@ -62,10 +62,7 @@ void expectSameAsQt(HiddenPair& pair) {
         SCOPED_TRACE("block " + std::to_string(a.blockNumber()));
         EXPECT_EQ(ours->documentLayout()->blockBoundingRect(a),
                   theirs->documentLayout()->blockBoundingRect(b));
-        std::vector<std::pair<int, int>> theirLines;
-        for (int i = 0; i < b.layout()->lineCount(); ++i)
-            theirLines.emplace_back(b.layout()->lineAt(i).textStart(), b.layout()->lineAt(i).textLength());
-        EXPECT_EQ(pair.layout->linesOf(a), theirLines);
+        EXPECT_EQ(pair.layout->linesOf(a), layouttest::qtLinesOf(b));
     }
     EXPECT_EQ(ours->documentLayout()->documentSize(), theirs->documentLayout()->documentSize());
     for (const QPointF point : {QPointF(5, 5), QPointF(200, 60), QPointF(30, 300)})

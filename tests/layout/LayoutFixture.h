@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
+#include <vector>
 
 inline void PrintTo(const QRectF& r, std::ostream* out) {
     *out << "QRectF(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
@@ -124,6 +126,14 @@ inline void writeFormattedDocument(QTextEdit& edit) {
         plain);
     paragraph(Qt::AlignRight);
     c.insertText(QStringLiteral("The last paragraph."), italic);
+}
+
+// The lines Qt's own layout broke the block into: each line's first position in the block and its length.
+inline std::vector<std::pair<int, int>> qtLinesOf(const QTextBlock& block) {
+    std::vector<std::pair<int, int>> lines;
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+        lines.emplace_back(block.layout()->lineAt(i).textStart(), block.layout()->lineAt(i).textLength());
+    return lines;
 }
 
 } // namespace layouttest

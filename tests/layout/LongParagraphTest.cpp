@@ -33,14 +33,6 @@ QString words(int chars, unsigned seed, const QString& every = QString(), int pe
     return text;
 }
 
-Lines qtLines(const QTextBlock& block) {
-    Lines lines;
-    const QTextLayout* layout = block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i)
-        lines.emplace_back(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
-    return lines;
-}
-
 struct Paragraph {
     const char* name;
     std::function<void(QTextCursor&)> write;
@@ -121,7 +113,7 @@ protected:
     }
 
     QTextBlock ours() const { return pair.ours.document()->firstBlock(); }
-    Lines theirs() const { return qtLines(pair.theirs.document()->firstBlock()); }
+    Lines theirs() const { return layouttest::qtLinesOf(pair.theirs.document()->firstBlock()); }
 
     // Every line laid out now, wherever it is, is one of Qt's.
     void expectOnlyQtsLines() {

@@ -92,14 +92,9 @@ void expectAppendedAsInsertText(const std::vector<QString>& pieces, const std::s
     EXPECT_EQ(bulkSignals, expectedSignals) << name;
     EXPECT_EQ(bulk.toPlainText(), expected.toPlainText()) << name;
     EXPECT_EQ(startOfBulk.position(), startOfExpected.position()) << name;
-    testsupport::applyRandomEdits(bulk, 11, 80, true);
-    testsupport::applyRandomEdits(expected, 11, 80, true);
-    EXPECT_EQ(structureOf(bulk), structureOf(expected)) << name << ", edited";
-    while (bulk.isUndoAvailable())
-        bulk.undo();
-    while (expected.isUndoAvailable())
-        expected.undo();
-    EXPECT_EQ(structureOf(bulk), structureOf(expected)) << name << ", undone";
+    testsupport::editThenUndoBoth(bulk, expected, 11, 80, true, [&](const char* stage) {
+        EXPECT_EQ(structureOf(bulk), structureOf(expected)) << name << ", " << stage;
+    });
 }
 
 QString lines(int count, int seed) {

@@ -89,15 +89,10 @@ void expectBuiltAsRunByRun(const QByteArray& rtf, const std::string& name) {
         ASSERT_TRUE(platform::rtf::readDocument(rtf, inSteps, {}, reportBytes).ok) << name;
         ASSERT_EQ(structureOf(inSteps), structureOf(expected)) << name << ", reports every " << reportBytes;
     }
-    testsupport::applyRandomEdits(built, 7, 60, false);
-    testsupport::applyRandomEdits(expected, 7, 60, false);
-    EXPECT_EQ(structureOf(built), structureOf(expected)) << name << ", edited";
-    // Undoing the edits gives the built document back.
-    while (built.isUndoAvailable())
-        built.undo();
-    while (expected.isUndoAvailable())
-        expected.undo();
-    EXPECT_EQ(structureOf(built), structureOf(expected)) << name << ", undone";
+    // The same after edits, and undoing them gives the built document back.
+    testsupport::editThenUndoBoth(built, expected, 7, 60, false, [&](const char* stage) {
+        EXPECT_EQ(structureOf(built), structureOf(expected)) << name << ", " << stage;
+    });
 }
 
 QByteArray manyRuns(int paragraphs, int runsEach) {

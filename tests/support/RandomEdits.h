@@ -40,4 +40,18 @@ inline void applyRandomEdits(QTextDocument& doc, unsigned seed, int count, bool 
     }
 }
 
+// The same edits on both documents, then every step of each undone; check runs after the edits with
+// "edited" and after the undoing with "undone".
+template <class Check>
+void editThenUndoBoth(QTextDocument& a, QTextDocument& b, unsigned seed, int count, bool withLineBreaks,
+                      const Check& check) {
+    applyRandomEdits(a, seed, count, withLineBreaks);
+    applyRandomEdits(b, seed, count, withLineBreaks);
+    check("edited");
+    for (QTextDocument* doc : {&a, &b})
+        while (doc->isUndoAvailable())
+            doc->undo();
+    check("undone");
+}
+
 } // namespace testsupport
